@@ -1,0 +1,37 @@
+#include "NuBiDataReportWrapper.h"
+
+#include <string>
+
+#include "BigdataMapUtil.h"
+#include "GetEventParamName.h"
+#include "NuServerEventClassFactory.h"
+#include "Zerel.h"
+
+NuBiDataReportWrapper* NuBiDataReportWrapper::GetInstance() {
+    static NuBiDataReportWrapper instance;
+    return &instance;
+}
+
+NuBiDataReportWrapper::NuBiDataReportWrapper() = default;
+NuBiDataReportWrapper::~NuBiDataReportWrapper() = default;
+
+void NuBiDataReportWrapper::Init() {
+    NuServerEventClassFactory::GetInstance().Load();
+    BigdataMapUtil::GetInstance().LoadBigdataMap();
+}
+
+bool NuBiDataReportWrapper::Report(int biEventId, const std::vector<std::string>& args) {
+    const std::string eventId = std::to_string(biEventId);
+    BigdataMapUtil& map = BigdataMapUtil::GetInstance();
+    if (!map.IsBIIdMaped(eventId)) return false;
+    const int ovexId = map.OvexIdFromBI(eventId);
+    // A reload between the two lookups can unmap the id; no record is sent for no event.
+    if (ovexId == Zerel::INVALID_NUM) return false;
+
+    Zerel record(ovexId);
+    for (size_t position = 0; position < args.size(); ++position) {
+        record.PutString(GetEventParamName(eventId, static_cast<int>(position)), args[position]);
+    }
+    Ovex::Report(record);
+    return true;
+}

@@ -1,0 +1,25 @@
+// Answers, per BI event id, whether an event must go to Ovex and whether it may use the BI or
+// Ulsdk channel, from the product adaptation (plugin "BigData", region), the event catalogue and
+// the report map. Holds no state and no lock of its own; safe to call from any thread.
+#pragma once
+
+#include <string>
+
+#include "BigdataOvexWrapperExport.h"
+#include "UploadChannel.h"
+
+class BIGDATA_OVEX_API BigdataReportRouter {
+public:
+    // Loads the report map, then the catalogue (each only until it has loaded once).
+    static void Init();
+
+    static bool NeedReportOvex(const std::string& eventId);
+    static bool CanReportBI(const std::string& eventId);
+    static bool CanReportUlsdk(const std::string& eventId);
+
+private:
+    friend class BigdataReportRouterInspector;
+
+    static UploadChannel JudgeChinaUploadChannel(const std::string& eventId);
+    static UploadChannel JudgeOverseaUploadChannel(const std::string& eventId);
+};

@@ -1,0 +1,10 @@
+// Names a parameter of an event by its zero-based position: from the event catalogue when it
+// knows the event and the position, else from a built-in table of three events, else the empty
+// text. Safe to call from any thread.
+#pragma once
+
+#include <string>
+
+#include "BigdataOvexWrapperExport.h"
+
+BIGDATA_OVEX_API std::string GetEventParamName(const std::string& eventId, int position);

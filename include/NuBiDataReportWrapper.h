@@ -1,0 +1,28 @@
+// The BI report channel: reports one BI event with its argument values to Ovex.
+//
+// Thread safety: no state of its own; any thread may call any operation at any time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "BigdataOvexWrapperExport.h"
+
+class BIGDATA_OVEX_API NuBiDataReportWrapper {
+public:
+    // The one instance; never null.
+    static NuBiDataReportWrapper* GetInstance();
+
+    // Loads the catalogue, then the report map (each only until it has loaded once).
+    void Init();
+
+    // Sends one record with the mapped Ovex id and each argument under its parameter name, in
+    // order. False, with nothing sent, when the report map does not know the id.
+    bool Report(int biEventId, const std::vector<std::string>& args);
+
+private:
+    NuBiDataReportWrapper();
+    ~NuBiDataReportWrapper();
+    NuBiDataReportWrapper(const NuBiDataReportWrapper&) = delete;
+    NuBiDataReportWrapper& operator=(const NuBiDataReportWrapper&) = delete;
+};

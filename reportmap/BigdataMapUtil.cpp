@@ -1,0 +1,169 @@
+#include "BigdataMapUtil.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "FileInfo.h"
+#include "KtXml.h"
+#include "LogLine.h"
+#include "StollS.h"
+#include "Zerel.h"
+
+namespace {
+
+const std::string kBigdataMapPath = "config/bigdata_map.xml";
+
+// Exactly "true" switches a channel on; anything else, absence included, is off.
+bool IsEnabled(const KtXmlElement& element) { return element.Attribute("enable") == "true"; }
+
+}  // namespace
+
+BigdataMapUtil& BigdataMapUtil::GetInstance() {
+    static BigdataMapUtil instance;
+    return instance;
+}
+
+BigdataMapUtil::BigdataMapUtil() : loaded(false) { ClearStoredContent(); }
+
+BigdataMapUtil::~BigdataMapUtil() { ClearStoredContent(); }
+
+void BigdataMapUtil::ClearStoredContent() {
+    biToOvexMap.clear();
+    ovexToBiMap.clear();
+    reportInfoMap.clear();
+    loaded = false;
+}
+
+bool BigdataMapUtil::LoadBigdataMap() {
+    port::ExclusiveGuard guard(lock);
+    if (loaded) return true;
+    loaded = UnlockReload();
+    return loaded;
+}
+
+bool BigdataMapUtil::ReloadBigdataMap() {
+    port::ExclusiveGuard guard(lock);
+    loaded = UnlockReload();
+    return loaded;
+}
+
+bool BigdataMapUtil::UnlockReload() {
+    std::string fullPath;
+    if (!FileInfo::GetSelfFullFilePath(fullPath, kBigdataMapPath)) {
+        logline::Write(LOG_LEVEL_ERROR, L"BigdataMapUtil::UnlockReload",
+                       "Get bigdata_map.xml path failed.");
+        return false;
+    }
+    return ParseBigdataMap(fullPath);
+}
+
+bool BigdataMapUtil::ParseBigdataMap(const std::string& path) {
+    static const wchar_t kFunction[] = L"BigdataMapUtil::ParseBigdataMap";
+    if (!DE::FileExists(path)) {
+        logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml not exists in: ", path);
+        return false;
+    }
+    KtXMLDocument document;
+    if (document.LoadFile(path) != 0) {
+        logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml is invalid.");
+        return false;
+    }
+    ClearStoredContent();
+    if (ReadFromXMLDoc(document)) {
+        loaded = true;
+        return true;
+    }
+    // No entry read before the failure may survive it.
+    ClearStoredContent();
+    logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml wrong format!");
+    return false;
+}
+
+bool BigdataMapUtil::ReadFromXMLDoc(KtXMLDocument& document) {
+    static const wchar_t kFunction[] = L"BigdataMapUtil::ReadFromXMLDoc";
+    const KtXmlElement root = document.FirstNode("bigdataMap");
+    if (root.IsElementNull()) {
+        logline::Write(LOG_LEVEL_ERROR, kFunction, "no bigdataMap node.");
+        return false;
+    }
+    KtXmlElement entry = root.FirstNode("report");
+    if (entry.IsElementNull()) {
+        logline::Write(LOG_LEVEL_INFO, kFunction, "no report node.");
+    }
+    // Every element after the first "report" must be an entry, whatever its name.
+    while (!entry.IsElementNull()) {
+        if (!ReadFromReportNode(entry)) return false;
+        entry = entry.NextSiblingElement("");
+    }
+    return true;
+}
+
+bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
+    static const wchar_t kFunction[] = L"BigdataMapUtil::ReadFromReportNode";
+    const KtXmlElement ovex = node.FirstNode("ovex");
+    const KtXmlElement hostApp = node.FirstNode("hostApp");
+    const KtXmlElement ulsdkReport = node.FirstNode("ulsdkReport");
+    const KtXmlElement biReport = node.FirstNode("biReport");
+    if (ovex.IsElementNull() || hostApp.IsElementNull() || ulsdkReport.IsElementNull() ||
+        biReport.IsElementNull()) {
+        logline::Write(LOG_LEVEL_ERROR, kFunction, "report node's subnode missing.");
+        return false;
+    }
+
+    ReportInfo info;
+    info.biId = hostApp.Attribute("id");
+    long long number = 0;
+    int32_t ovexId = -1;
+    if (DE::StollS(ovex.Attribute("id"), number) &&
+        number >= std::numeric_limits<int32_t>::min() &&
+        number <= std::numeric_limits<int32_t>::max()) {
+        ovexId = static_cast<int32_t>(number);
+    }
+    if (ovexId < 0) {
+        logline::Write(LOG_LEVEL_ERROR, kFunction, "ovex id is NA.");
+        return false;
+    }
+    info.ovexId = ovexId;
+    info.biEnable = IsEnabled(biReport);
+    info.ulsdkEnable = IsEnabled(ulsdkReport);
+
+    reportInfoMap[info.biId] = info;
+    biToOvexMap[info.biId] = ovexId;
+    ovexToBiMap[ovexId] = info.biId;
+    return true;
+}
+
+int BigdataMapUtil::OvexIdFromBI(const std::string& biId) {
+    port::SharedGuard guard(lock);
+    const auto it = biToOvexMap.find(biId);
+    return it == biToOvexMap.end() ? Zerel::INVALID_NUM : it->second;
+}
+
+std::string BigdataMapUtil::BIIdFromOvex(int ovexId) {
+    port::SharedGuard guard(lock);
+    const auto it = ovexToBiMap.find(ovexId);
+    return it == ovexToBiMap.end() ? std::string() : it->second;
+}
+
+bool BigdataMapUtil::IsOvexIdMaped(int ovexId) {
+    port::SharedGuard guard(lock);
+    return ovexToBiMap.count(ovexId) != 0;
+}
+
+bool BigdataMapUtil::IsBIIdMaped(const std::string& biId) {
+    port::SharedGuard guard(lock);
+    return biToOvexMap.count(biId) != 0;
+}
+
+bool BigdataMapUtil::IsUlsdkEnable(const std::string& biId) {
+    port::SharedGuard guard(lock);
+    const auto it = reportInfoMap.find(biId);
+    return it == reportInfoMap.end() || it->second.ulsdkEnable;
+}
+
+bool BigdataMapUtil::IsBIEnable(const std::string& biId) {
+    port::SharedGuard guard(lock);
+    const auto it = reportInfoMap.find(biId);
+    return it == reportInfoMap.end() || it->second.biEnable;
+}

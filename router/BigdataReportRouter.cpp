@@ -1,0 +1,56 @@
+#include "BigdataReportRouter.h"
+
+#include "BigdataMapUtil.h"
+#include "NuServerEventClassFactory.h"
+#include "TvaSoftShelf.h"
+
+namespace {
+
+// Region bits of an event's class.
+constexpr int kChinaBit = 4;
+constexpr int kOverseaBit = 2;
+
+}  // namespace
+
+void BigdataReportRouter::Init() {
+    BigdataMapUtil::GetInstance().LoadBigdataMap();
+    NuServerEventClassFactory::GetInstance().Load();
+}
+
+bool BigdataReportRouter::NeedReportOvex(const std::string& eventId) {
+    if (!TvaSoftShelf::GetInstance()->IsSupportPlugin("BigData")) return false;
+    const int type = NuServerEventClassFactory::GetInstance().GetEventInfo(eventId).type;
+    const bool china = TvaSoftShelf::GetInstance()->IsSupportProperty("KTLoginGuide", "china");
+    if (china) {
+        return (type & kChinaBit) != 0 && JudgeChinaUploadChannel(eventId).reportOvex;
+    }
+    return (type & kOverseaBit) != 0 && JudgeOverseaUploadChannel(eventId).reportOvex;
+}
+
+bool BigdataReportRouter::CanReportBI(const std::string& eventId) {
+    return BigdataMapUtil::GetInstance().IsBIEnable(eventId);
+}
+
+bool BigdataReportRouter::CanReportUlsdk(const std::string& eventId) {
+    return BigdataMapUtil::GetInstance().IsUlsdkEnable(eventId);
+}
+
+UploadChannel BigdataReportRouter::JudgeChinaUploadChannel(const std::string& eventId) {
+    UploadChannel channel;
+    channel.reportBI = true;
+    if (BigdataMapUtil::GetInstance().IsBIIdMaped(eventId)) {
+        channel.reportOvex = true;
+        channel.reportBI = BigdataMapUtil::GetInstance().IsBIEnable(eventId);
+    }
+    return channel;
+}
+
+UploadChannel BigdataReportRouter::JudgeOverseaUploadChannel(const std::string& eventId) {
+    UploadChannel channel;
+    channel.reportUlsdk = true;
+    if (BigdataMapUtil::GetInstance().IsBIIdMaped(eventId)) {
+        channel.reportOvex = true;
+        channel.reportUlsdk = BigdataMapUtil::GetInstance().IsUlsdkEnable(eventId);
+    }
+    return channel;
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds everything and runs every test. Exit status non-zero when
+# anything fails. Further stages (sanitizers, fuzzing, the Windows build, ...) live in
+# scripts/ci.d/ and run after the main suite, in name order.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib.sh
+
+ensure_packages "${BIGDATA_BASE_PACKAGES[@]}"
+
+build=${BIGDATA_BUILD_DIR:-build/release}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$(bigdata_jobs)"
+(cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure)
+
+for stage in scripts/ci.d/*.sh; do
+    [ -e "$stage" ] || continue
+    echo "=== stage: $(basename "$stage")"
+    bash "$stage"
+done
