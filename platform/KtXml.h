@@ -31,6 +31,7 @@ public:
     std::string Attribute(const std::string& name) const;
 
 private:
+    friend class KtXmlNative;  // the stand-in's own access to the parser's element
     tinyxml2::XMLElement* element_ = nullptr;
 };
 

@@ -2,7 +2,7 @@
 //
 // Windows: an SRWLOCK. POSIX: a reader/writer lock with the same semantics. Neither is
 // recursive; a thread must not acquire the lock it already holds, in either mode. CMake picks the
-// implementation file (port_windows.cpp or port_posix.cpp).
+// implementation file (SrwLock_windows.cpp or SrwLock_posix.cpp).
 #pragma once
 
 namespace port {

@@ -2,6 +2,12 @@
 #include <tinyxml2.h>
 
 #include "KtXml.h"
+#include "XmlInspect.h"
+
+class KtXmlNative {
+  public:
+    static const tinyxml2::XMLElement* Of(const KtXmlElement& element) { return element.element_; }
+};
 
 KtXmlElement KtXmlElement::FirstNode(const std::string& name) const {
     if (element_ == nullptr) return KtXmlElement();
@@ -34,3 +40,26 @@ KtXmlElement KtXMLDocument::FirstNode(const std::string& name) {
 }
 
 KtXmlElement KtXMLDocument::RootElement() { return KtXmlElement(document_->RootElement()); }
+
+namespace ktfileutil {
+
+static const tinyxml2::XMLElement* Native(const KtXmlElement& element) {
+    return KtXmlNative::Of(element);
+}
+
+std::string ElementName(const KtXmlElement& element) {
+    const tinyxml2::XMLElement* native = Native(element);
+    return native == nullptr ? std::string() : std::string(native->Name());
+}
+
+int ElementLine(const KtXmlElement& element) {
+    const tinyxml2::XMLElement* native = Native(element);
+    return native == nullptr ? 0 : native->GetLineNum();
+}
+
+bool HasAttribute(const KtXmlElement& element, const std::string& name) {
+    const tinyxml2::XMLElement* native = Native(element);
+    return native != nullptr && native->FindAttribute(name.c_str()) != nullptr;
+}
+
+}  // namespace ktfileutil
