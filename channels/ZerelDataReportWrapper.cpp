@@ -89,8 +89,8 @@ bool ZerelDataReportWrapper::SendMsg(LogInfo& info) {
     record.SetTime(StringToDatetime(info.timestamp));
     Ovex::Report(record);
 
-    logline::Write(LOG_LEVEL_INFO, L"ZerelDataReportWrapper::SendMsg", "[ovex]", info.biId,
-                   " => ", id, " has reported to ovex");
+    logline::Write(LOG_LEVEL_INFO, L"ZerelDataReportWrapper::SendMsg", "[ovex]", info.biId, " => ",
+                   id, " has reported to ovex");
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "EventInfo.h"
 
 class BIGDATA_OVEX_API BigDataXMLReader {
-public:
+  public:
     // Empties both tables, then fills them from the file at `path`: entries of type 1 go to
     // `ovexInfoMap`, all others to `managerInfoMap`; the first entry of a key wins. True when the
     // file was found and parsed (also when it holds no entry).

@@ -18,7 +18,7 @@ class KtXMLDocument;
 class KtXmlElement;
 
 class BIGDATA_OVEX_API BigdataMapUtil {
-public:
+  public:
     static BigdataMapUtil& GetInstance();
 
     // True when the map is loaded, now or by an earlier call; reads the file only when not.
@@ -36,7 +36,7 @@ public:
     bool IsUlsdkEnable(const std::string& biId);
     bool IsBIEnable(const std::string& biId);
 
-private:
+  private:
     BigdataMapUtil();
     ~BigdataMapUtil();
     BigdataMapUtil(const BigdataMapUtil&) = delete;

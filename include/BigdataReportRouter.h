@@ -9,7 +9,7 @@
 #include "UploadChannel.h"
 
 class BIGDATA_OVEX_API BigdataReportRouter {
-public:
+  public:
     // Loads the report map, then the catalogue (each only until it has loaded once).
     static void Init();
 
@@ -17,7 +17,7 @@ public:
     static bool CanReportBI(const std::string& eventId);
     static bool CanReportUlsdk(const std::string& eventId);
 
-private:
+  private:
     friend class BigdataReportRouterInspector;
 
     static UploadChannel JudgeChinaUploadChannel(const std::string& eventId);

@@ -9,7 +9,7 @@
 #include "BigdataOvexWrapperExport.h"
 
 class BIGDATA_OVEX_API NuBiDataReportWrapper {
-public:
+  public:
     // The one instance; never null.
     static NuBiDataReportWrapper* GetInstance();
 
@@ -20,7 +20,7 @@ public:
     // order. False, with nothing sent, when the report map does not know the id.
     bool Report(int biEventId, const std::vector<std::string>& args);
 
-private:
+  private:
     NuBiDataReportWrapper();
     ~NuBiDataReportWrapper();
     NuBiDataReportWrapper(const NuBiDataReportWrapper&) = delete;

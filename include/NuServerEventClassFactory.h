@@ -13,7 +13,7 @@
 #include "port/SrwLock.h"
 
 class BIGDATA_OVEX_API NuServerEventClassFactory {
-public:
+  public:
     static NuServerEventClassFactory& GetInstance();
 
     // True when the catalogue is loaded; reads the file only until a load has succeeded.
@@ -28,7 +28,7 @@ public:
     // lies inside its parameters.
     bool FindParamName(const std::string& eventId, int position, std::string& name);
 
-private:
+  private:
     NuServerEventClassFactory();
     ~NuServerEventClassFactory();
     NuServerEventClassFactory(const NuServerEventClassFactory&) = delete;

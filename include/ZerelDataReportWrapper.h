@@ -11,7 +11,7 @@
 #include "LogInfo.h"
 
 class BIGDATA_OVEX_API ZerelDataReportWrapper {
-public:
+  public:
     static ZerelDataReportWrapper& Instance();
 
     // Loads the report map (only until it has loaded once).
@@ -24,7 +24,7 @@ public:
     // Changes nothing in `info` but clearing sendStatus.
     bool SendMsg(LogInfo& info);
 
-private:
+  private:
     ZerelDataReportWrapper();
     ~ZerelDataReportWrapper();
     ZerelDataReportWrapper(const ZerelDataReportWrapper&) = delete;

@@ -6,7 +6,7 @@
 #include "KtFileUtilExport.h"
 
 class KTFILEUTIL_API FileInfo {
-public:
+  public:
     // Resolves `relativePath` against the folder that holds the calling module (the library
     // that calls this function) and writes the full path into `fullPath`. False when no path can
     // be formed; `fullPath` is then left empty.

@@ -9,7 +9,7 @@
 #include "KtFileUtilExport.h"
 
 class KTFILEUTIL_API JsonSdk {
-public:
+  public:
     JsonSdk() = default;
     ~JsonSdk() = default;
     JsonSdk(const JsonSdk&) = delete;

@@ -19,7 +19,7 @@ enum LOG_MESSAGE_LEVEL {
 };
 
 class LOGLET_API KtLogger {
-public:
+  public:
     // The process-wide logger; never null.
     static KtLogger* GetInstance();
 
@@ -27,7 +27,7 @@ public:
     // ownership of the stream and destroys it after the call.
     void Log(LOG_MESSAGE_LEVEL level, std::wstringstream& line);
 
-private:
+  private:
     KtLogger() = default;
     ~KtLogger() = default;
     KtLogger(const KtLogger&) = delete;

@@ -18,7 +18,7 @@ class XMLDocument;
 typedef int KtXmlError;
 
 class KTFILEUTIL_API KtXmlElement {
-public:
+  public:
     KtXmlElement() = default;
     KtXmlElement(tinyxml2::XMLElement* element) : element_(element) {}
 
@@ -30,13 +30,13 @@ public:
     // The attribute's value unchanged; the empty text when the element has no such attribute.
     std::string Attribute(const std::string& name) const;
 
-private:
+  private:
     friend class KtXmlNative;  // the stand-in's own access to the parser's element
     tinyxml2::XMLElement* element_ = nullptr;
 };
 
 class KTFILEUTIL_API KtXMLDocument {
-public:
+  public:
     KtXMLDocument();
     ~KtXMLDocument();
     KtXMLDocument(const KtXMLDocument&) = delete;
@@ -49,6 +49,6 @@ public:
     // The document's root element, or a null handle.
     KtXmlElement RootElement();
 
-private:
+  private:
     tinyxml2::XMLDocument* document_;
 };

@@ -20,8 +20,7 @@ inline void Put(std::wstringstream& line, const std::string& text) {
 }
 inline void Put(std::wstringstream& line, const char* text) { line << text; }
 inline void Put(std::wstringstream& line, const wchar_t* text) { line << text; }
-template <typename Number,
-          typename = std::enable_if_t<std::is_arithmetic<Number>::value>>
+template <typename Number, typename = std::enable_if_t<std::is_arithmetic<Number>::value>>
 inline void Put(std::wstringstream& line, Number number) {
     // Plain decimal whatever grouping the stream's locale would apply.
     line << std::to_wstring(number);

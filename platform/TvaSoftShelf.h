@@ -8,7 +8,7 @@
 #include "ProdfitExport.h"
 
 class PRODFIT_API TvaSoftShelf {
-public:
+  public:
     // The process-wide product adaptation; never null.
     static TvaSoftShelf* GetInstance();
 
@@ -17,7 +17,7 @@ public:
     // True when the product's property `name` has exactly the value `value`.
     bool IsSupportProperty(const std::string& name, const std::string& value) const;
 
-private:
+  private:
     TvaSoftShelf() = default;
     ~TvaSoftShelf() = default;
     TvaSoftShelf(const TvaSoftShelf&) = delete;

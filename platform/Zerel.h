@@ -16,7 +16,7 @@
 #include "ZerelExport.h"
 
 class Zerel {
-public:
+  public:
     ZEREL_API explicit Zerel(int32_t id);
     ZEREL_API virtual ~Zerel();
     ZEREL_API Zerel(const Zerel& other);
@@ -44,7 +44,7 @@ public:
     BIGDATA_OVEX_API static const uint64_t MAX_FILE_NUM;
     BIGDATA_OVEX_API static const uint64_t MAX_ARR_SIZE;
 
-private:
+  private:
     int32_t id_;
     std::vector<std::pair<std::string, std::string>> params_;
     std::vector<std::string> filePaths_;
@@ -54,7 +54,7 @@ private:
 
 // The service's key/value container. AddPair is its eighth virtual operation.
 class Payload {
-public:
+  public:
     virtual ~Payload() = default;
     virtual void Clear() = 0;
     virtual size_t Size() const = 0;
@@ -66,11 +66,11 @@ public:
 };
 
 class Ovex {
-public:
+  public:
     // Sends the record. Returns nothing; no outcome is observable.
     ZEREL_API static void Report(Zerel& record);
 
-private:
+  private:
     friend class OvexTestAccess;
 
     // One step of filling `payload` from an alternating list key, value, key, value, ...:

@@ -115,8 +115,7 @@ bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
     info.biId = hostApp.Attribute("id");
     long long number = 0;
     int32_t ovexId = -1;
-    if (DE::StollS(ovex.Attribute("id"), number) &&
-        number >= std::numeric_limits<int32_t>::min() &&
+    if (DE::StollS(ovex.Attribute("id"), number) && number >= std::numeric_limits<int32_t>::min() &&
         number <= std::numeric_limits<int32_t>::max()) {
         ovexId = static_cast<int32_t>(number);
     }

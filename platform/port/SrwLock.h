@@ -8,7 +8,7 @@
 namespace port {
 
 class SrwLock {
-public:
+  public:
     SrwLock();
     ~SrwLock();
     SrwLock(const SrwLock&) = delete;
@@ -19,32 +19,32 @@ public:
     void LockShared();
     void UnlockShared();
 
-private:
+  private:
     // Room for the native lock object of either system.
     alignas(16) unsigned char storage_[64];
 };
 
 // Holds `lock` exclusively for its own lifetime.
 class ExclusiveGuard {
-public:
+  public:
     explicit ExclusiveGuard(SrwLock& lock) : lock_(lock) { lock_.LockExclusive(); }
     ~ExclusiveGuard() { lock_.UnlockExclusive(); }
     ExclusiveGuard(const ExclusiveGuard&) = delete;
     ExclusiveGuard& operator=(const ExclusiveGuard&) = delete;
 
-private:
+  private:
     SrwLock& lock_;
 };
 
 // Holds `lock` shared for its own lifetime.
 class SharedGuard {
-public:
+  public:
     explicit SharedGuard(SrwLock& lock) : lock_(lock) { lock_.LockShared(); }
     ~SharedGuard() { lock_.UnlockShared(); }
     SharedGuard(const SharedGuard&) = delete;
     SharedGuard& operator=(const SharedGuard&) = delete;
 
-private:
+  private:
     SrwLock& lock_;
 };
 

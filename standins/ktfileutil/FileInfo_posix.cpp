@@ -44,7 +44,7 @@ __attribute__((noinline)) bool FileInfo::GetSelfFullFilePath(std::string& fullPa
 namespace DE {
 
 bool FileExists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

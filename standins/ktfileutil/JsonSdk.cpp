@@ -48,8 +48,8 @@ bool JsonSdk::JsonToVecString(std::vector<std::pair<std::string, std::string>>& 
         if (value.is_string()) {
             members.emplace_back(member.key(), value.get_ref<const std::string&>());
         } else {
-            members.emplace_back(member.key(),
-                                 value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            members.emplace_back(
+                member.key(), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         }
     }
     return true;

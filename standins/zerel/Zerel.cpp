@@ -48,9 +48,7 @@ Zerel& Zerel::SetTime(int64_t seconds) {
 }
 
 int32_t Zerel::GetId() const { return id_; }
-const std::vector<std::pair<std::string, std::string>>& Zerel::GetParams() const {
-    return params_;
-}
+const std::vector<std::pair<std::string, std::string>>& Zerel::GetParams() const { return params_; }
 const std::vector<std::string>& Zerel::GetFilePaths() const { return filePaths_; }
 bool Zerel::HasTime() const { return hasTime_; }
 int64_t Zerel::GetTime() const { return time_; }

@@ -8,13 +8,13 @@ using testsupport::MapEntry;
 using testsupport::MapFile;
 
 class BigdataMapUtilTest : public testsupport::ConfigTest {
-protected:
+  protected:
     BigdataMapUtil& map = BigdataMapUtil::GetInstance();
 };
 
 TEST_F(BigdataMapUtilTest, ExampleFileFillsAllThreeTables) {
-    config.WriteMap(MapFile(MapEntry("101", "901", "true", "false") +
-                            MapEntry("102", "902", "TRUE", "true")));
+    config.WriteMap(
+        MapFile(MapEntry("101", "901", "true", "false") + MapEntry("102", "902", "TRUE", "true")));
     ASSERT_TRUE(map.LoadBigdataMap());
     EXPECT_EQ(map.OvexIdFromBI("101"), 901);
     EXPECT_EQ(map.OvexIdFromBI("102"), 902);

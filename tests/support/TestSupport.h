@@ -25,33 +25,33 @@ void PrintTo(const LogRecord& record, std::ostream* out);
 
 // Collects every log line while alive.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     std::vector<LogRecord> Lines() const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<LogRecord> lines_;
 };
 
 // Collects a copy of every record handed to Ovex::Report while alive.
 class ReportCapture {
-public:
+  public:
     ReportCapture();
     ~ReportCapture();
     std::vector<Zerel> Records() const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Zerel> records_;
 };
 
 // A fresh folder with a "config" subfolder; path resolution resolves against it while alive.
 class ConfigFolder {
-public:
+  public:
     ConfigFolder();
     ~ConfigFolder();
     const std::filesystem::path& Root() const { return root_; }
@@ -63,7 +63,7 @@ public:
     void WriteCatalogue(const std::string& content) const { Write(CataloguePath(), content); }
     static void Write(const std::filesystem::path& path, const std::string& content);
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
@@ -75,7 +75,7 @@ std::string MapFile(const std::string& entries);
 
 // Fixture: a config folder and both captures for every test.
 class ConfigTest : public ::testing::Test {
-protected:
+  protected:
     ConfigFolder config;
     LogCapture log;
     ReportCapture reports;
