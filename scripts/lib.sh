@@ -24,7 +24,7 @@ ensure_packages() {
 
 # What every build of the project needs.
 BIGDATA_BASE_PACKAGES=(cmake ninja-build g++ pkg-config libtinyxml2-dev nlohmann-json3-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev tzdata)
 
 # Number of parallel jobs for builds and tests.
 bigdata_jobs() { nproc 2>/dev/null || echo 2; }
