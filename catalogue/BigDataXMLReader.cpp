@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "FileInfo.h"
 #include "KtXml.h"
@@ -57,7 +58,7 @@ bool BigDataXMLReader::GetKtDataXmlInfo(const std::string& path, EventInfoMap& m
         }
         EventInfoMap& table = info.type == 1 ? ovexInfoMap : managerInfoMap;
         // The first entry of a key stays; later ones are dropped.
-        table.emplace(std::to_string(info.id), std::move(info));
+        table.try_emplace(std::to_string(info.id), std::move(info));
     }
 
     logline::Write(LOG_LEVEL_INFO, kFunction, "BigDataXMLReader end, managerInfoMap size ",

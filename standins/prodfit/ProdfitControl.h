@@ -18,7 +18,8 @@ PRODFIT_API void SetProperty(const std::string& name, const std::string& value);
 PRODFIT_API void Reset();
 
 // Called for every query with its kind ("plugin" or "property") and its arguments (the value is
-// empty for a plugin query); an empty observer stops the calls.
+// empty for a plugin query), before the query is answered and with no lock of the stand-in held,
+// so it may change the settings; an empty observer stops the calls.
 using QueryObserver =
     std::function<void(const std::string& kind, const std::string& name, const std::string& value)>;
 PRODFIT_API void SetQueryObserver(QueryObserver observer);

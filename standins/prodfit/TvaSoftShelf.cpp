@@ -23,6 +23,17 @@ Settings& Current() {
     return settings;
 }
 
+// The observer runs with no lock held, so it may change the settings itself; the answer is
+// taken after it returns.
+void Notify(const char* kind, const std::string& name, const std::string& value) {
+    prodfit::QueryObserver observer;
+    {
+        std::shared_lock<std::shared_mutex> guard(Current().mutex);
+        observer = Current().observer;
+    }
+    if (observer) observer(kind, name, value);
+}
+
 }  // namespace
 
 TvaSoftShelf* TvaSoftShelf::GetInstance() {
@@ -31,16 +42,16 @@ TvaSoftShelf* TvaSoftShelf::GetInstance() {
 }
 
 bool TvaSoftShelf::IsSupportPlugin(const std::string& plugin) const {
+    Notify("plugin", plugin, std::string());
     Settings& settings = Current();
     std::shared_lock<std::shared_mutex> guard(settings.mutex);
-    if (settings.observer) settings.observer("plugin", plugin, std::string());
     return settings.plugins.count(plugin) != 0;
 }
 
 bool TvaSoftShelf::IsSupportProperty(const std::string& name, const std::string& value) const {
+    Notify("property", name, value);
     Settings& settings = Current();
     std::shared_lock<std::shared_mutex> guard(settings.mutex);
-    if (settings.observer) settings.observer("property", name, value);
     const auto it = settings.properties.find(name);
     return it != settings.properties.end() && it->second == value;
 }

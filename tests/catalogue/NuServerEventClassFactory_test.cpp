@@ -1,0 +1,118 @@
+#include "NuServerEventClassFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FileUtilControl.h"
+#include "TestSupport.h"
+
+using testsupport::LogRecord;
+
+namespace {
+
+bool IsEmptyRecord(const EventInfo& info) {
+    return info.id == 0 && info.type == 0 && info.isBase == 0 && info.level.empty() &&
+           info.params.empty();
+}
+
+size_t CountBeginLines(const std::vector<LogRecord>& lines) {
+    size_t count = 0;
+    for (const LogRecord& line : lines) {
+        if (line.text == L"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)") ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+class NuServerEventClassFactoryTest : public testsupport::ConfigTest {
+  protected:
+    NuServerEventClassFactory& factory = NuServerEventClassFactory::GetInstance();
+};
+
+TEST_F(NuServerEventClassFactoryTest, LoadsOnceAndNeverRereadsAfterSuccess) {
+    EXPECT_TRUE(IsEmptyRecord(factory.GetEventInfo("42")));
+
+    config.WriteCatalogue(R"(<r><Event id="42" type="2" level="x"/></r>)");
+    ASSERT_TRUE(factory.Load());
+    EXPECT_EQ(factory.GetEventInfo("42").level, "x");
+
+    config.WriteCatalogue(R"(<r><Event id="43" type="2"/></r>)");
+    EXPECT_TRUE(factory.Load());
+    std::filesystem::remove(config.CataloguePath());
+    EXPECT_TRUE(factory.Load());
+
+    EXPECT_EQ(factory.GetEventInfo("42").level, "x");
+    EXPECT_TRUE(IsEmptyRecord(factory.GetEventInfo("43")));
+    EXPECT_EQ(CountBeginLines(log.Lines()), 1u);
+}
+
+TEST_F(NuServerEventClassFactoryTest, FailedLoadIsRetriedByTheNextLoad) {
+    EXPECT_FALSE(factory.Load());
+    EXPECT_FALSE(factory.Load());
+    EXPECT_EQ(CountBeginLines(log.Lines()), 2u);
+
+    config.WriteCatalogue(R"(<r><Event id="42" type="2"/></r>)");
+    ASSERT_TRUE(factory.Load());
+    EXPECT_EQ(factory.GetEventInfo("42").id, 42);
+    EXPECT_EQ(CountBeginLines(log.Lines()), 3u);
+}
+
+TEST_F(NuServerEventClassFactoryTest, PathResolutionFailureLogsAtLevelFourAndIsRetried) {
+    config.WriteCatalogue(R"(<r><Event id="42" type="2"/></r>)");
+    ktfileutil::SetPathResolutionFails(true);
+    EXPECT_FALSE(factory.Load());
+    ktfileutil::SetPathResolutionFails(false);
+    EXPECT_EQ(log.Lines(),
+              (std::vector<LogRecord>{{4,
+                                       L"Get bigdata_event_id.xml path failed."
+                                       L"(NuServerEventClassFactory::NoLockReload)"}}));
+
+    EXPECT_TRUE(factory.Load());
+    EXPECT_EQ(factory.GetEventInfo("42").id, 42);
+}
+
+TEST_F(NuServerEventClassFactoryTest, LookupsMatchTheKeyTextExactly) {
+    config.WriteCatalogue(R"(<r>
+  <Event id="42" type="2" level="lvl"><Param name="a" type="int"/></Event>
+  <Event id="7" type="6" isBase="0"/>
+</r>)");
+    ASSERT_TRUE(factory.Load());
+
+    const EventInfo found = factory.GetEventInfo("42");
+    EXPECT_EQ(found.id, 42);
+    EXPECT_EQ(found.type, 2);
+    EXPECT_EQ(found.isBase, 1);  // absent in the file
+    EXPECT_EQ(found.level, "lvl");
+    ASSERT_EQ(found.params.size(), 1u);
+    EXPECT_EQ(found.params[0].first, "a");
+    EXPECT_EQ(factory.GetEventInfo("7").isBase, 0);
+
+    for (const char* miss : {"042", " 42", "42 ", "+42", "4", "420", ""}) {
+        EXPECT_TRUE(IsEmptyRecord(factory.GetEventInfo(miss))) << "'" << miss << "'";
+    }
+}
+
+TEST_F(NuServerEventClassFactoryTest, TypeOneEventsAreFoundOnlyWhileNoOtherEventIsListed) {
+    config.WriteCatalogue(R"(<r>
+  <Event id="1" type="1" level="one"/>
+  <Event id="2" type="2" level="two"/>
+</r>)");
+    ASSERT_TRUE(factory.Load());
+    EXPECT_EQ(factory.GetEventInfo("2").level, "two");
+    EXPECT_TRUE(IsEmptyRecord(factory.GetEventInfo("1")));
+}
+
+TEST_F(NuServerEventClassFactoryTest, TypeOneEventsAreFoundWhenAllEventsHaveTypeOne) {
+    config.WriteCatalogue(R"(<r>
+  <Event id="1" type="1" level="one"/>
+  <Event id="3" type="1" level="three"/>
+</r>)");
+    ASSERT_TRUE(factory.Load());
+    EXPECT_EQ(factory.GetEventInfo("1").level, "one");
+    EXPECT_EQ(factory.GetEventInfo("3").type, 1);
+    EXPECT_TRUE(IsEmptyRecord(factory.GetEventInfo("2")));
+}
