@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileUtilControl.h"
@@ -115,4 +117,31 @@ TEST_F(NuServerEventClassFactoryTest, TypeOneEventsAreFoundWhenAllEventsHaveType
     EXPECT_EQ(factory.GetEventInfo("1").level, "one");
     EXPECT_EQ(factory.GetEventInfo("3").type, 1);
     EXPECT_TRUE(IsEmptyRecord(factory.GetEventInfo("2")));
+}
+
+TEST_F(NuServerEventClassFactoryTest, LookupsDuringALoadSeeNoPartlyFilledTable) {
+    std::string content = "<r>";
+    const int count = 3000;
+    for (int id = 1; id <= count; ++id) {
+        content += "<Event id=\"" + std::to_string(id) + "\" type=\"2\" isBase=\"0\"/>";
+    }
+    config.WriteCatalogue(content + "</r>");
+    const std::string last = std::to_string(count);
+
+    std::atomic<bool> partial{false};
+    std::atomic<bool> started{false};
+    auto lookups = [&] {
+        started = true;
+        // Entries are inserted in document order: once the first is visible, so is the last.
+        while (factory.GetEventInfo("1").id == 0) {
+        }
+        if (factory.GetEventInfo(last).id == 0) partial = true;
+    };
+    std::thread first(lookups);
+    std::thread second(lookups);
+    while (!started) std::this_thread::yield();
+    EXPECT_TRUE(factory.Load());
+    first.join();
+    second.join();
+    EXPECT_FALSE(partial);
 }
