@@ -1,6 +1,8 @@
 // Path resolution and file existence on POSIX systems.
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -11,13 +13,37 @@
 
 namespace {
 
-// The folder of the module that contains `address`, or the empty text.
-std::string ModuleFolder(const void* address) {
+// The file of the running program itself; the empty text when the system does not tell.
+std::string ExecutablePath() {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    return length <= 0 ? std::string() : std::string(buffer, static_cast<size_t>(length));
+}
+
+// The file of the module that contains `address`, or the empty text.
+std::string ModuleFile(const void* address) {
     Dl_info info{};
-    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || *info.dli_fname == '\0') {
+#if defined(__GLIBC__)
+    // For the main program the loader reports argv[0], which need not name the file at all (a
+    // program started through PATH); ask the system for the program's own file instead.
+    struct link_map* module = nullptr;
+    if (dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) == 0) {
         return std::string();
     }
-    std::string path = info.dli_fname;
+    if (module != nullptr && (module->l_name == nullptr || *module->l_name == '\0')) {
+        return ExecutablePath();
+    }
+#else
+    if (dladdr(address, &info) == 0) return std::string();
+#endif
+    if (info.dli_fname == nullptr) return std::string();
+    return info.dli_fname;
+}
+
+// The folder of the module that contains `address`, or the empty text.
+std::string ModuleFolder(const void* address) {
+    std::string path = ModuleFile(address);
+    if (path.empty()) return std::string();
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved) != nullptr) path = resolved;
     const std::string::size_type slash = path.rfind('/');
