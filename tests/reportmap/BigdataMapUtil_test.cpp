@@ -308,6 +308,12 @@ TEST_P(BigdataMapSuccessTest, ReloadHoldsExactlyTheFilesEntries) {
     EXPECT_EQ(log.Lines(), c.lines);
     for (const Entry& entry : c.entries) ExpectMapped(entry);
     ExpectUnmapped(earlier.biId, earlier.ovexId);
+
+    // Loaded now: a load does not look at the file again.
+    std::filesystem::remove(config.MapPath());
+    log.Clear();
+    EXPECT_TRUE(map.LoadBigdataMap());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 const SuccessCase kSuccesses[] = {
