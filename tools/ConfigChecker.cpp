@@ -1,0 +1,308 @@
+#include "ConfigChecker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "FileInfo.h"
+#include "KtXml.h"
+#include "XmlInspect.h"
+
+namespace {
+
+enum class Number { Ok, Absent, NotANumber, OutOf64, OutOf32 };
+
+// Reads an attribute by the rules of the library's StollS and its 32-bit range test, without
+// logging.
+Number ReadNumber(const KtXmlElement& element, const std::string& name, long long& value) {
+    if (!ktfileutil::HasAttribute(element, name)) return Number::Absent;
+    const std::string text = element.Attribute(name);
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str()) return Number::NotANumber;
+    if (errno == ERANGE) return Number::OutOf64;
+    value = parsed;
+    if (parsed < INT32_MIN || parsed > INT32_MAX) return Number::OutOf32;
+    return Number::Ok;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Tag(const std::string& name) { return "<" + name + ">"; }
+
+// Why an attribute gives no usable number; empty when it does.
+std::string NumberProblem(Number status, const KtXmlElement& element, const std::string& name) {
+    const std::string what = Tag(ktfileutil::ElementName(element)) + " " + Quoted(name);
+    const std::string text = Quoted(element.Attribute(name));
+    switch (status) {
+        case Number::Ok:
+            return std::string();
+        case Number::Absent:
+            return what + " is missing";
+        case Number::NotANumber:
+            return what + " " + text + " is not a number";
+        case Number::OutOf64:
+            return what + " " + text + " is out of the 64-bit range";
+        case Number::OutOf32:
+            return what + " " + text + " is out of the 32-bit range";
+    }
+    return std::string();
+}
+
+// A readable number written otherwise than in its plain decimal form (42abc, " 42", 042, +42).
+std::string OddSpelling(const KtXmlElement& element, const std::string& name, long long value) {
+    const std::string text = element.Attribute(name);
+    if (text == std::to_string(value)) return std::string();
+    return Tag(ktfileutil::ElementName(element)) + " " + Quoted(name) + " " + Quoted(text) +
+           " is read as " + std::to_string(value);
+}
+
+// An "enable" value that is not "true" but looks meant as on: true in another case or with
+// blanks around it, or 1.
+bool LooksMeantAsTrue(const std::string& value) {
+    const auto first = value.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return false;
+    const auto last = value.find_last_not_of(" \t\r\n");
+    std::string core = value.substr(first, last - first + 1);
+    std::transform(core.begin(), core.end(), core.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return core == "true" || core == "1" || core == "yes" || core == "on";
+}
+
+bool IsBuiltInEvent(const std::string& biId) {
+    return biId == "619001200" || biId == "619001201" || biId == "619003006";
+}
+
+}  // namespace
+
+ConfigChecker::ConfigChecker(std::string mapPath, std::string cataloguePath)
+    : mapPath_(std::move(mapPath)), cataloguePath_(std::move(cataloguePath)) {}
+
+void ConfigChecker::Add(const std::string& file, int line, const std::string& severity,
+                        const std::string& message) {
+    auto& findings = file == mapPath_ ? mapFindings_ : catalogueFindings_;
+    findings.push_back(Finding{file, line, severity, message});
+}
+
+std::vector<Finding> ConfigChecker::Run() {
+    mapFindings_.clear();
+    catalogueFindings_.clear();
+    mapEntries_.clear();
+    catalogueEntries_.clear();
+    catalogueRead_ = false;
+    CheckMap();
+    CheckCatalogue();
+    CrossCheck();
+    const auto byLine = [](const Finding& a, const Finding& b) { return a.line < b.line; };
+    std::stable_sort(mapFindings_.begin(), mapFindings_.end(), byLine);
+    std::stable_sort(catalogueFindings_.begin(), catalogueFindings_.end(), byLine);
+    std::vector<Finding> all = mapFindings_;
+    all.insert(all.end(), catalogueFindings_.begin(), catalogueFindings_.end());
+    return all;
+}
+
+void ConfigChecker::CheckMap() {
+    const std::string& file = mapPath_;
+    if (!DE::FileExists(file)) {
+        Add(file, 0, "error", "the report map file does not exist");
+        return;
+    }
+    KtXMLDocument document;
+    if (document.LoadFile(file) != 0) {
+        Add(file, 0, "error",
+            "the report map is not well-formed XML; the library keeps what it had loaded before");
+        return;
+    }
+    const KtXmlElement root = document.FirstNode("bigdataMap");
+    if (root.IsElementNull()) {
+        const KtXmlElement other = document.RootElement();
+        Add(file, ktfileutil::ElementLine(other), "error",
+            "no top-level <bigdataMap> element: the report map fails to load");
+        return;
+    }
+    KtXmlElement entry = root.FirstNode("report");
+    if (entry.IsElementNull()) {
+        Add(file, ktfileutil::ElementLine(root), "warning",
+            "<bigdataMap> holds no <report> entry: every BI id is unmapped");
+        return;
+    }
+    std::map<std::string, int> biLines;
+    std::map<long long, std::pair<int, std::string>> ovexOwners;
+    for (; !entry.IsElementNull(); entry = entry.NextSiblingElement("")) {
+        const int line = ktfileutil::ElementLine(entry);
+        const std::string name = ktfileutil::ElementName(entry);
+        if (name != "report") {
+            Add(file, line, "warning",
+                Tag(name) + " follows the first <report> and is read as an entry");
+        }
+        std::string missing;
+        for (const char* part : {"ovex", "hostApp", "ulsdkReport", "biReport"}) {
+            if (entry.FirstNode(part).IsElementNull()) {
+                missing += (missing.empty() ? "" : ", ") + Tag(part);
+            }
+        }
+        if (!missing.empty()) {
+            Add(file, line, "error", "entry lacks " + missing + ": the report map fails to load");
+            continue;
+        }
+        const KtXmlElement ovex = entry.FirstNode("ovex");
+        const KtXmlElement hostApp = entry.FirstNode("hostApp");
+        long long ovexId = -1;
+        const Number status = ReadNumber(ovex, "id", ovexId);
+        if (status != Number::Ok || ovexId < 0) {
+            const std::string problem =
+                status != Number::Ok
+                    ? NumberProblem(status, ovex, "id")
+                    : "<ovex> \"id\" " + Quoted(ovex.Attribute("id")) + " is negative";
+            Add(file, ktfileutil::ElementLine(ovex), "error",
+                problem + ": the report map fails to load");
+            continue;
+        }
+        const std::string odd = OddSpelling(ovex, "id", ovexId);
+        if (!odd.empty()) Add(file, ktfileutil::ElementLine(ovex), "warning", odd);
+
+        if (!ktfileutil::HasAttribute(hostApp, "id")) {
+            Add(file, ktfileutil::ElementLine(hostApp), "warning",
+                "<hostApp> has no \"id\": the entry is stored under the empty BI id");
+        }
+        const std::string biId = hostApp.Attribute("id");
+        for (const char* part : {"ulsdkReport", "biReport"}) {
+            const KtXmlElement element = entry.FirstNode(part);
+            const std::string value = element.Attribute("enable");
+            if (value != "true" && LooksMeantAsTrue(value)) {
+                Add(file, ktfileutil::ElementLine(element), "warning",
+                    Tag(part) + " \"enable\" " + Quoted(value) +
+                        " is read as false: only \"true\" switches the channel on");
+            }
+        }
+
+        const auto known = biLines.find(biId);
+        if (known != biLines.end()) {
+            Add(file, line, "warning",
+                "BI id " + Quoted(biId) + " is listed again (first on line " +
+                    std::to_string(known->second) + "): this later entry wins");
+        }
+        const auto owner = ovexOwners.find(ovexId);
+        if (owner != ovexOwners.end() && owner->second.second != biId) {
+            Add(file, line, "warning",
+                "Ovex id " + std::to_string(ovexId) + " is mapped again (first from BI id " +
+                    Quoted(owner->second.second) + " on line " +
+                    std::to_string(owner->second.first) + "): BIIdFromOvex gives " + Quoted(biId));
+        }
+        biLines[biId] = line;
+        ovexOwners[ovexId] = {line, biId};
+        mapEntries_.push_back(MapEntry{biId, line});
+    }
+}
+
+void ConfigChecker::CheckCatalogue() {
+    const std::string& file = cataloguePath_;
+    if (!DE::FileExists(file)) {
+        Add(file, 0, "error", "the event catalogue file does not exist");
+        return;
+    }
+    KtXMLDocument document;
+    if (document.LoadFile(file) != 0) {
+        Add(file, 0, "error", "the event catalogue is not well-formed XML");
+        return;
+    }
+    catalogueRead_ = true;
+    const KtXmlElement root = document.RootElement();
+    KtXmlElement entry = root.FirstNode("Event");
+    if (entry.IsElementNull()) {
+        Add(file, ktfileutil::ElementLine(root), "warning",
+            Tag(ktfileutil::ElementName(root)) + " holds no <Event> entry: the catalogue is empty");
+        return;
+    }
+    std::map<std::string, int> managerLines;
+    std::map<std::string, int> ovexLines;
+    for (; !entry.IsElementNull(); entry = entry.NextSiblingElement("")) {
+        const int line = ktfileutil::ElementLine(entry);
+        const std::string name = ktfileutil::ElementName(entry);
+        if (name != "Event") {
+            Add(file, line, "warning",
+                Tag(name) + " follows the first <Event> and is read as an entry");
+        }
+        struct Field {
+            const char* name;
+            long long fallback;
+            const char* consequence;
+        };
+        const Field fields[] = {
+            {"id", 0, "the entry is stored under id 0, which parameter naming never uses"},
+            {"type", 0, "type 0 is taken, so the router never sends the event to Ovex"},
+            {"isBase", 1, "isBase 1 is taken"},
+        };
+        long long values[3] = {0, 0, 1};
+        for (int i = 0; i < 3; ++i) {
+            long long value = 0;
+            const Number status = ReadNumber(entry, fields[i].name, value);
+            if (status == Number::Ok) {
+                values[i] = value;
+                const std::string odd = OddSpelling(entry, fields[i].name, value);
+                if (!odd.empty()) Add(file, line, "warning", odd);
+            } else {
+                values[i] = fields[i].fallback;
+                Add(file, line, "warning",
+                    NumberProblem(status, entry, fields[i].name) + ": " + fields[i].consequence);
+            }
+        }
+        KtXmlElement param = entry.FirstNode("Param");
+        for (; !param.IsElementNull(); param = param.NextSiblingElement("")) {
+            const std::string paramName = ktfileutil::ElementName(param);
+            if (paramName != "Param") {
+                Add(file, ktfileutil::ElementLine(param), "warning",
+                    Tag(paramName) + " follows the first <Param> and is read as a parameter");
+            }
+        }
+        const int id = static_cast<int>(values[0]);
+        const int type = static_cast<int>(values[1]);
+        const std::string key = std::to_string(id);
+        auto& lines = type == 1 ? ovexLines : managerLines;
+        const auto earlier = lines.find(key);
+        if (earlier != lines.end()) {
+            Add(file, line, "warning",
+                "Event id " + key + " collides with the entry on line " +
+                    std::to_string(earlier->second) + ": this later entry is dropped");
+            continue;
+        }
+        lines[key] = line;
+        catalogueEntries_.push_back(CatalogueEntry{key, id, type, line});
+    }
+    if (managerLines.empty()) return;
+    for (const CatalogueEntry& kept : catalogueEntries_) {
+        if (kept.type != 1) continue;
+        Add(file, kept.line, "warning",
+            "Event " + kept.key +
+                " has type 1: while the catalogue holds events of other types, lookups never "
+                "return it");
+    }
+}
+
+void ConfigChecker::CrossCheck() {
+    if (!catalogueRead_) return;
+    // Lookups use the table of the other types while it holds anything, else that of type 1.
+    bool anyOther = false;
+    for (const CatalogueEntry& entry : catalogueEntries_) anyOther = anyOther || entry.type != 1;
+    std::set<std::string> listed;
+    for (const CatalogueEntry& entry : catalogueEntries_) {
+        if ((entry.type != 1) == anyOther && entry.id != 0) listed.insert(entry.key);
+    }
+    std::set<std::string> reported;
+    for (const MapEntry& entry : mapEntries_) {
+        if (listed.count(entry.biId) != 0 || !reported.insert(entry.biId).second) continue;
+        const std::string naming = IsBuiltInEvent(entry.biId)
+                                       ? "only the built-in names of its first two parameters"
+                                       : "no names for its parameters";
+        Add(mapPath_, entry.line, "warning",
+            "BI id " + Quoted(entry.biId) +
+                " is mapped but the catalogue does not list it: it gets " + naming +
+                ", and type 0, so the router never sends it to Ovex");
+    }
+}

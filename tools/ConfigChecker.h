@@ -1,0 +1,48 @@
+// Reads the report map and the event catalogue the way the library does, through the file
+// utility's XML reader, and tells what is wrong or suspicious in them, with file and line. It
+// calls nothing of the product library, so it adds no log lines of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Finding {
+    std::string file;
+    int line = 0;          // 0: the file as a whole
+    std::string severity;  // "error": the library fails to load the file; "warning"
+    std::string message;
+};
+
+class ConfigChecker {
+  public:
+    ConfigChecker(std::string mapPath, std::string cataloguePath);
+
+    // Findings of the report map (in line order), then those of the catalogue.
+    std::vector<Finding> Run();
+
+  private:
+    struct MapEntry {
+        std::string biId;
+        int line;
+    };
+    struct CatalogueEntry {
+        std::string key;
+        int id;
+        int type;
+        int line;
+    };
+
+    void CheckMap();
+    void CheckCatalogue();
+    void CrossCheck();
+    void Add(const std::string& file, int line, const std::string& severity,
+             const std::string& message);
+
+    std::string mapPath_;
+    std::string cataloguePath_;
+    std::vector<Finding> mapFindings_;
+    std::vector<Finding> catalogueFindings_;
+    std::vector<MapEntry> mapEntries_;
+    bool catalogueRead_ = false;
+    std::vector<CatalogueEntry> catalogueEntries_;  // the ones the tables keep
+};

@@ -1,0 +1,43 @@
+// Everything the host tool prints: log lines and event records as they happen, check findings,
+// explanations, and the one result (or error) line that ends each command. With JSON on, one JSON
+// object per line; otherwise the same things for a person to read. Texts that are not UTF-8 have
+// each bad byte replaced by U+FFFD.
+//
+// Thread safety: none; the tool drives the library from one thread, and the sinks that feed this
+// object run on that thread while a library call is in progress.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+class Zerel;
+
+using Json = nlohmann::ordered_json;
+
+class Output {
+  public:
+    Output(std::ostream& out, bool json);
+
+    bool IsJson() const { return json_; }
+
+    void Log(int level, const std::string& text);
+    void Event(const Zerel& record);
+    void Finding(const std::string& file, int line, const std::string& severity,
+                 const std::string& message);
+    // One line of an explanation meant for a person.
+    void Explain(const std::string& text);
+
+    // The last line of a command; both flush.
+    void Result(const Json& value);
+    void Error(const std::string& message);
+
+    // `value` as compact JSON text (strings quoted and escaped).
+    static std::string Dump(const Json& value);
+
+  private:
+    void Line(const Json& object);
+
+    std::ostream& out_;
+    bool json_;
+};
