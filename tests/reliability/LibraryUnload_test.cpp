@@ -1,0 +1,158 @@
+// Loads the library into a host process, uses every exported class through a host module,
+// unloads it and starts again, a hundred times; and runs it from a folder whose path holds blanks
+// and non-ASCII characters. This program does not link the library itself, so that unloading the
+// host module unloads the library too.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "FileUtilControl.h"
+#include "LogletControl.h"
+#include "ProdfitControl.h"
+#include "UnloadProbe.h"
+#include "ZerelControl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+class LibraryUnloadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        root = fs::temp_directory_path() / ("bigdata-unload-" + std::to_string(stamp));
+        fs::create_directories(root);
+        prodfit::Reset();
+        prodfit::SetPlugins({"BigData"});
+        prodfit::SetProperty("KTLoginGuide", "china");
+        zerel::SetReportSink([this](const Zerel& record) {
+            const auto& params = record.GetParams();
+            const bool bi = record.GetId() == 9700 && params.size() == 2 &&
+                            params[0] == std::make_pair(std::string("a"), std::string("1")) &&
+                            params[1] == std::make_pair(std::string("b"), std::string("2"));
+            const bool message = record.GetId() == 9001 && params.size() == 2 &&
+                                 params[0].first == "k" && params[1].first == "NuAppVersion__";
+            ++(bi || message ? goodRecords : badRecords);
+        });
+        loglet::SetLineSink([this](int, const std::wstring&) { ++logLines; });
+    }
+
+    void TearDown() override {
+        zerel::SetReportSink(nullptr);
+        loglet::SetLineSink(nullptr);
+        ktfileutil::SetConfigRoot(std::string());
+        prodfit::Reset();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    static void WriteConfig(const fs::path& folder) {
+        fs::create_directories(folder / "config");
+        Write(folder / "config" / "bigdata_map.xml",
+              "<bigdataMap>"
+              "<report><ovex id=\"9001\"/><hostApp id=\"619001200\"/>"
+              "<ulsdkReport enable=\"true\"/><biReport enable=\"true\"/></report>"
+              "<report><ovex id=\"9700\"/><hostApp id=\"700\"/>"
+              "<ulsdkReport enable=\"false\"/><biReport enable=\"true\"/></report>"
+              "</bigdataMap>");
+        Write(folder / "config" / "bigdata_event_id.xml",
+              "<events><Event id=\"700\" type=\"4\" isBase=\"0\" level=\"1\">"
+              "<Param name=\"a\" type=\"std::string\"/><Param name=\"b\" type=\"std::string\"/>"
+              "</Event></events>");
+    }
+
+    // Loads `library`, then the host module, runs it, unloads both. Returns whether the library
+    // was really gone afterwards.
+    bool LoadUseUnload(const fs::path& library, const fs::path& catalogueFile) {
+        void* product = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(product, nullptr) << dlerror();
+        // The host module's dependency on the library resolves to the copy loaded above.
+        void* probe = dlopen(BIGDATA_UNLOAD_PROBE, RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(probe, nullptr) << dlerror();
+        if (product == nullptr || probe == nullptr) return false;
+        auto run = reinterpret_cast<UnloadProbeRun>(dlsym(probe, UNLOAD_PROBE_RUN));
+        EXPECT_NE(run, nullptr);
+        if (run != nullptr) {
+            UnloadProbeResult result{};
+            run(catalogueFile.c_str(), &result);
+            Check(result);
+        }
+        EXPECT_EQ(dlclose(probe), 0);
+        EXPECT_EQ(dlclose(product), 0);
+        void* still = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (still == nullptr) return true;
+        dlclose(still);
+        return false;
+    }
+
+    static void Check(const UnloadProbeResult& result) {
+        EXPECT_TRUE(result.mapLoaded);
+        EXPECT_TRUE(result.mapReloaded);
+        EXPECT_EQ(result.ovexOf619001200, 9001);
+        EXPECT_STREQ(result.biOf9700, "700");
+        EXPECT_TRUE(result.ovexMapped);
+        EXPECT_TRUE(result.biMapped);
+        EXPECT_FALSE(result.ulsdkOf700);
+        EXPECT_TRUE(result.biOf700);
+        EXPECT_TRUE(result.catalogueLoaded);
+        EXPECT_EQ(result.typeOf700, 4);
+        EXPECT_TRUE(result.readerRead);
+        EXPECT_TRUE(result.paramNamesRight);
+        EXPECT_TRUE(result.stollRight);
+        EXPECT_TRUE(result.reported);
+        EXPECT_TRUE(result.messageSent);
+        EXPECT_TRUE(result.needReportOvex);
+        EXPECT_TRUE(result.canReportBI);
+        EXPECT_FALSE(result.canReportUlsdk);
+        EXPECT_EQ(result.invalidNum, -1);
+        EXPECT_EQ(result.maxFileNum, 10u);
+    }
+
+    fs::path root;
+    std::atomic<int> goodRecords{0};
+    std::atomic<int> badRecords{0};
+    std::atomic<int> logLines{0};
+};
+
+TEST_F(LibraryUnloadTest, HundredLoadsAndUnloads) {
+    WriteConfig(root);
+    ktfileutil::SetConfigRoot(root.string());
+    constexpr int kRounds = 100;
+    int unloaded = 0;
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        if (LoadUseUnload(BIGDATA_LIBRARY, root / "config" / "bigdata_event_id.xml")) ++unloaded;
+    }
+    std::printf("%d rounds, library unloaded after %d of them, %d records, %d log lines\n", kRounds,
+                unloaded, goodRecords.load(), logLines.load());
+    EXPECT_EQ(goodRecords.load(), 2 * kRounds);
+    EXPECT_EQ(badRecords.load(), 0);
+    EXPECT_EQ(unloaded, kRounds);
+}
+
+TEST_F(LibraryUnloadTest, RunsFromAFolderWithBlanksAndNonAsciiCharacters) {
+    const fs::path folder =
+        root / "Host App \xC3\xBC\xC3\xB1\xC3\xAF" / "\xE6\x97\xA5\xE6\x9C\xAC lib";
+    fs::create_directories(folder);
+    WriteConfig(folder);
+    const fs::path library = folder / fs::path(BIGDATA_LIBRARY).filename();
+    fs::copy_file(BIGDATA_LIBRARY, library);
+    // No configured root: the library finds config/ beside itself.
+    ktfileutil::SetConfigRoot(std::string());
+    LoadUseUnload(library, folder / "config" / "bigdata_event_id.xml");
+    EXPECT_EQ(goodRecords.load(), 2);
+    EXPECT_EQ(badRecords.load(), 0);
+}
+
+}  // namespace
