@@ -9,36 +9,38 @@ namespace {
 // exhaust a host thread's stack.
 constexpr int kMaxNesting = 512;
 
-// The deepest nesting of arrays and objects outside strings; stops counting past the limit.
-int NestingDepth(const std::string& json) {
+// False when the text nests arrays and objects deeper than the limit, or holds a NUL byte (the
+// parser would take it for the end of the text and ignore whatever follows; raw NUL is never
+// valid JSON, inside strings neither).
+bool PassesScreen(const std::string& json) {
     int depth = 0;
-    int deepest = 0;
     bool inString = false;
     for (size_t i = 0; i < json.size(); ++i) {
         const char c = json[i];
+        if (c == '\0') return false;
         if (inString) {
             if (c == '\\') {
                 ++i;
+                if (i < json.size() && json[i] == '\0') return false;
             } else if (c == '"') {
                 inString = false;
             }
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > kMaxNesting) return deepest;
+            if (++depth > kMaxNesting) return false;
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
-    return deepest;
+    return true;
 }
 
 }  // namespace
 
 bool JsonSdk::JsonToVecString(std::vector<std::pair<std::string, std::string>>& members,
                               const std::string& json) {
-    if (NestingDepth(json) > kMaxNesting) return false;
+    if (!PassesScreen(json)) return false;
     const nlohmann::ordered_json document =
         nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
     if (document.is_discarded() || !document.is_object()) return false;

@@ -1,0 +1,118 @@
+#include "JsonSdk.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+bool Split(const std::string& json, Members& members) {
+    JsonSdk sdk;
+    return sdk.JsonToVecString(members, json);
+}
+
+std::string Repeat(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+}  // namespace
+
+TEST(JsonSdkTest, MembersComeInDocumentOrderWithStringsUnescapedAndOtherValuesCompact) {
+    Members members;
+    ASSERT_TRUE(Split(R"( {
+        "zeta" : "a\"b\\c\nd\u00e9\u0000e",
+        "alpha": 1,
+        "neg": -5,
+        "real": 1.0,
+        "big": 12345678901234567890,
+        "yes": true,
+        "none": null,
+        "list": [ 1, "x" , { "k" : 2 } ],
+        "inner": { "b": 1, "a": [] },
+        "": ""
+    } )",
+                      members));
+    const Members expected = {
+        {"zeta", std::string("a\"b\\c\nd\xc3\xa9\0e", 11)},
+        {"alpha", "1"},
+        {"neg", "-5"},
+        {"real", "1.0"},
+        {"big", "12345678901234567890"},
+        {"yes", "true"},
+        {"none", "null"},
+        {"list", R"([1,"x",{"k":2}])"},
+        {"inner", R"({"b":1,"a":[]})"},
+        {"", ""},
+    };
+    EXPECT_EQ(members, expected);
+}
+
+TEST(JsonSdkTest, EmptyObjectGivesNoMembers) {
+    Members members;
+    EXPECT_TRUE(Split("{}", members));
+    EXPECT_TRUE(members.empty());
+}
+
+TEST(JsonSdkTest, RepeatedNameKeepsItsFirstPlaceAndTakesTheLastValue) {
+    Members members;
+    ASSERT_TRUE(Split(R"({"a":"1","b":"2","a":"3"})", members));
+    EXPECT_EQ(members, (Members{{"a", "3"}, {"b", "2"}}));
+}
+
+TEST(JsonSdkTest, AnythingButExactlyOneObjectIsRefused) {
+    const std::vector<std::string> refused = {
+        "",
+        "   ",
+        "[]",
+        R"([{"a":1}])",
+        R"("text")",
+        "42",
+        "null",
+        R"({"a":1} {"b":2})",
+        R"({"a":1}x)",
+        R"({"a":})",
+        R"({'a':1})",
+        R"({a:1})",
+        R"({"a":1,})",
+        R"({"a":1} // note)",
+        R"({"a":[1,2)",
+        "{\"a\":\"\xff\"}",
+        // A NUL byte is no end of the text.
+        std::string("{\"a\":1}\0", 8),
+        std::string("{\"a\":1}\0{", 9),
+        std::string("{\"a\":\"\\\0\"}", 10),
+        "{\"a\":\"line\nbreak\"}",
+    };
+    for (const std::string& json : refused) {
+        Members members;
+        EXPECT_FALSE(Split(json, members)) << "'" << json << "'";
+    }
+}
+
+TEST(JsonSdkTest, NestingIsCappedSoDeepDocumentsAreRefusedNotRendered) {
+    // The object itself is one level; 511 arrays inside it are still accepted and rendered.
+    Members members;
+    ASSERT_TRUE(Split(R"({"a":)" + Repeat("[", 511) + Repeat("]", 511) + "}", members));
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].second, Repeat("[", 511) + Repeat("]", 511));
+
+    const int deep = 200000;
+    members.clear();
+    EXPECT_FALSE(Split(R"({"a":)" + Repeat("[", 512) + Repeat("]", 512) + "}", members));
+    EXPECT_FALSE(Split(R"({"a":)" + Repeat("[", deep) + Repeat("]", deep) + "}", members));
+    EXPECT_FALSE(Split(Repeat(R"({"a":)", deep) + "1" + Repeat("}", deep), members));
+    EXPECT_FALSE(Split(R"({"a":)" + Repeat("[", deep), members));
+
+    // Brackets inside strings are text, not nesting.
+    members.clear();
+    const std::string brackets = Repeat("[{", deep);
+    ASSERT_TRUE(Split(R"({"a":")" + brackets + R"(\"]"})", members));
+    EXPECT_EQ(members, (Members{{"a", brackets + "\"]"}}));
+}

@@ -1,0 +1,118 @@
+#include "NuBiDataReportWrapper.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BigdataMapUtil.h"
+#include "TestSupport.h"
+
+namespace {
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+using testsupport::MapEntry;
+using testsupport::MapFile;
+
+}  // namespace
+
+class BiReportTest : public testsupport::ConfigTest {
+  protected:
+    void InitWithMap(const std::string& entries) {
+        config.WriteMap(MapFile(entries));
+        channel->Init();
+        log.Clear();
+    }
+
+    NuBiDataReportWrapper* channel = NuBiDataReportWrapper::GetInstance();
+};
+
+TEST_F(BiReportTest, InstallEventIsSentWithItsBuiltInParameterNames) {
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel, NuBiDataReportWrapper::GetInstance());
+    InitWithMap(MapEntry("619001200", "1001"));
+
+    EXPECT_TRUE(channel->Report(619001200, {"1.0", "0"}));
+
+    const std::vector<Zerel> sent = reports.Records();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetId(), 1001);
+    EXPECT_EQ(sent[0].GetParams(), (Params{{"install_version", "1.0"}, {"install_result", "0"}}));
+    EXPECT_TRUE(sent[0].GetFilePaths().empty());
+    EXPECT_FALSE(sent[0].HasTime());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(BiReportTest, EachArgumentIsNamedByItsPositionCatalogueFirst) {
+    config.WriteCatalogue(R"(<r>
+  <Event id="77" type="2"><Param name="a" type="int"/><Param name="b" type="int"/></Event>
+  <Event id="619001200" type="2"><Param name="version" type="std::string"/></Event>
+</r>)");
+    InitWithMap(MapEntry("619001200", "1001") + MapEntry("77", "7") + MapEntry("619003006", "36"));
+
+    struct Case {
+        int biEventId;
+        std::vector<std::string> args;
+        Params params;
+    };
+    const std::vector<Case> cases = {
+        {619001200,
+         {"1.0", "0", "extra"},
+         {{"version", "1.0"}, {"install_result", "0"}, {"", "extra"}}},
+        {619003006, {"", "after"}, {{"startTypeBefore", ""}, {"startTypeAfter", "after"}}},
+        {77, {"x", "y", "z"}, {{"a", "x"}, {"b", "y"}, {"", "z"}}},
+        {77, {}, {}},
+    };
+    for (const Case& c : cases) {
+        reports.Clear();
+        EXPECT_TRUE(channel->Report(c.biEventId, c.args)) << c.biEventId;
+        const std::vector<Zerel> sent = reports.Records();
+        ASSERT_EQ(sent.size(), 1u) << c.biEventId;
+        EXPECT_EQ(sent[0].GetParams(), c.params) << c.biEventId;
+    }
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(BiReportTest, IdIsLookedUpAsItsDecimalText) {
+    InitWithMap(MapEntry("-42", "12") + MapEntry("0", "13") + MapEntry("0619001201", "14"));
+
+    EXPECT_TRUE(channel->Report(-42, {"v"}));
+    EXPECT_TRUE(channel->Report(0, {}));
+    EXPECT_FALSE(channel->Report(42, {"v"}));
+    EXPECT_FALSE(channel->Report(619001201, {"v"}));
+    EXPECT_FALSE(channel->Report(619001200, {"v"}));
+
+    const std::vector<Zerel> sent = reports.Records();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].GetId(), 12);
+    EXPECT_EQ(sent[0].GetParams(), (Params{{"", "v"}}));
+    EXPECT_EQ(sent[1].GetId(), 13);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(BiReportTest, NothingIsSentBeforeTheReportMapHasLoaded) {
+    config.WriteMap(MapFile(MapEntry("619001200", "1001")));
+    EXPECT_FALSE(channel->Report(619001200, {"1.0", "0"}));
+    EXPECT_TRUE(reports.Records().empty());
+
+    channel->Init();
+    EXPECT_TRUE(channel->Report(619001200, {"1.0", "0"}));
+    EXPECT_EQ(reports.Records().size(), 1u);
+}
+
+TEST_F(BiReportTest, InitDoesNotRereadTablesThatHaveLoaded) {
+    config.WriteCatalogue(R"(<r><Event id="77" type="2"><Param name="a" type="int"/></Event></r>)");
+    InitWithMap(MapEntry("77", "7"));
+
+    config.WriteCatalogue(R"(<r><Event id="77" type="2"><Param name="b" type="int"/></Event></r>)");
+    config.WriteMap(MapFile(MapEntry("77", "8")));
+    channel->Init();
+
+    ASSERT_TRUE(channel->Report(77, {"x"}));
+    const std::vector<Zerel> sent = reports.Records();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetId(), 7);
+    EXPECT_EQ(sent[0].GetParams(), (Params{{"a", "x"}}));
+}
