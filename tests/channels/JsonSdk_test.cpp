@@ -62,8 +62,8 @@ TEST(JsonSdkTest, EmptyObjectGivesNoMembers) {
 
 TEST(JsonSdkTest, RepeatedNameKeepsItsFirstPlaceAndTakesTheLastValue) {
     Members members;
-    ASSERT_TRUE(Split(R"({"a":"1","b":"2","a":"3"})", members));
-    EXPECT_EQ(members, (Members{{"a", "3"}, {"b", "2"}}));
+    ASSERT_TRUE(Split(R"({"a":"1","b":"2","a":"3","o":{"x":1,"y":2,"x":[3]}})", members));
+    EXPECT_EQ(members, (Members{{"a", "3"}, {"b", "2"}, {"o", R"({"x":[3],"y":2})"}}));
 }
 
 TEST(JsonSdkTest, AnythingButExactlyOneObjectIsRefused) {
