@@ -287,10 +287,12 @@ Outcome CommandRunner::Check(const std::vector<std::string>& words) {
     ConfigChecker checker(configRoot_ + "/config/bigdata_map.xml",
                           configRoot_ + "/config/bigdata_event_id.xml");
     bool anyError = false;
-    for (const Finding& finding : checker.Run()) {
+    const std::vector<Finding> findings = checker.Run();
+    for (const Finding& finding : findings) {
         anyError = anyError || finding.severity == "error";
         output_.Finding(finding.file, finding.line, finding.severity, finding.message);
     }
+    if (findings.empty() && !output_.IsJson()) output_.Explain("no findings in " + configRoot_);
     Outcome outcome = Done(mapLoaded && catalogueLoaded && !anyError);
     outcome.failed = !outcome.result.get<bool>();
     return outcome;

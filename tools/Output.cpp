@@ -30,6 +30,10 @@ std::string Output::Dump(const Json& value) {
 
 void Output::Line(const Json& object) { out_ << Dump(object) << '\n'; }
 
+void Output::Command(const std::string& line) {
+    if (!json_) out_ << "> " << Repaired(line) << '\n';
+}
+
 void Output::Log(int level, const std::string& text) {
     if (json_) {
         Line({{"log", {{"level", level}, {"text", text}}}});

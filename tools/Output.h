@@ -21,6 +21,8 @@ class Output {
 
     bool IsJson() const { return json_; }
 
+    // A command line of run mode, echoed for a person before its output (nothing in JSON).
+    void Command(const std::string& line);
     void Log(int level, const std::string& text);
     void Event(const Zerel& record);
     void Finding(const std::string& file, int line, const std::string& severity,

@@ -37,6 +37,8 @@ void RunLines(CommandRunner& runner, Output& output, std::istream& in) {
     while (std::getline(in, line)) {
         const auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
+        if (line.back() == '\r') line.pop_back();
+        output.Command(line.substr(first));
         std::vector<std::string> words;
         std::string error;
         if (!SplitWords(line, words, error)) {
