@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Sanitizer stage: the whole test suite built with clang -O1 under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the tests labelled "concurrency" (the reload storm among them)
+# under ThreadSanitizer. Any sanitizer report stops its test with a failure, and so this stage.
+#
+# BIGDATA_SANITIZER_BUILD_ROOT: folder for the two build trees (default build/).
+# BIGDATA_STORM_SECONDS: length of the reload storm in both runs (default 20).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib.sh
+
+ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" clang libclang-rt-14-dev
+
+root=${BIGDATA_SANITIZER_BUILD_ROOT:-build}
+jobs=$(bigdata_jobs)
+export BIGDATA_STORM_SECONDS=${BIGDATA_STORM_SECONDS:-20}
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+start=$SECONDS
+echo "--- AddressSanitizer + UndefinedBehaviorSanitizer: build"
+cmake --preset asan -B "$root/asan" > /dev/null
+cmake --build "$root/asan" -j "$jobs"
+echo "--- AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
+(cd "$root/asan" && ctest -j "$jobs" --output-on-failure)
+echo "--- ASan + UBSan done after $((SECONDS - start)) s"
+
+echo "--- ThreadSanitizer: build the concurrency tests"
+cmake --preset tsan -B "$root/tsan" > /dev/null
+cmake --build "$root/tsan" -j "$jobs" --target bigdata_concurrency_tests
+echo "--- ThreadSanitizer: tests labelled concurrency"
+# ThreadSanitizer of clang 14 cannot map its shadow memory when the kernel randomises more than
+# 28 bits of the address space; the tests then run with address randomisation off.
+run=()
+if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
+    run=(setarch "$(uname -m)" -R)
+fi
+(cd "$root/tsan" && "${run[@]}" ctest -L concurrency -j "$jobs" --output-on-failure)
+echo "--- sanitizer stage done after $((SECONDS - start)) s"
