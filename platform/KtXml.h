@@ -9,10 +9,23 @@
 
 #include "KtFileUtilExport.h"
 
+// The parser behind the handles: tinyxml2 on POSIX systems; on Windows the stand-in's own
+// document model, filled by the system's XML reader.
+#if defined(_WIN32)
+namespace ktfileutil {
+class XmlNode;
+class XmlTree;
+}  // namespace ktfileutil
+using KtXmlParserElement = ktfileutil::XmlNode;
+using KtXmlParserDocument = ktfileutil::XmlTree;
+#else
 namespace tinyxml2 {
 class XMLElement;
 class XMLDocument;
 }  // namespace tinyxml2
+using KtXmlParserElement = tinyxml2::XMLElement;
+using KtXmlParserDocument = tinyxml2::XMLDocument;
+#endif
 
 // Result of KtXMLDocument::LoadFile: 0 is success, any other value a failure.
 typedef int KtXmlError;
@@ -20,7 +33,7 @@ typedef int KtXmlError;
 class KTFILEUTIL_API KtXmlElement {
   public:
     KtXmlElement() = default;
-    KtXmlElement(tinyxml2::XMLElement* element) : element_(element) {}
+    KtXmlElement(KtXmlParserElement* element) : element_(element) {}
 
     // The first child element named `name`, or a null handle.
     KtXmlElement FirstNode(const std::string& name) const;
@@ -32,7 +45,7 @@ class KTFILEUTIL_API KtXmlElement {
 
   private:
     friend class KtXmlNative;  // the stand-in's own access to the parser's element
-    tinyxml2::XMLElement* element_ = nullptr;
+    KtXmlParserElement* element_ = nullptr;
 };
 
 class KTFILEUTIL_API KtXMLDocument {
@@ -50,5 +63,5 @@ class KTFILEUTIL_API KtXMLDocument {
     KtXmlElement RootElement();
 
   private:
-    tinyxml2::XMLDocument* document_;
+    KtXmlParserDocument* document_;
 };

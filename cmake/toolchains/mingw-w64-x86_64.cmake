@@ -1,0 +1,34 @@
+# Cross build for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64-posix), the test
+# programs run under Wine (Debian: wine64).
+#
+#   cmake -S . -B build-windows -G Ninja \
+#       -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
+#
+# Debian ships no MinGW builds of GoogleTest, nlohmann-json or CLI11; the find modules in
+# modules/ take their place for this target (GoogleTest built from /usr/src/googletest, the two
+# header-only libraries from their Debian headers).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(BIGDATA_MINGW_TRIPLE x86_64-w64-mingw32)
+# The posix thread model: the GCC runtime then has std::thread and std::mutex.
+set(CMAKE_C_COMPILER ${BIGDATA_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${BIGDATA_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${BIGDATA_MINGW_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${BIGDATA_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/modules)
+list(REMOVE_DUPLICATES CMAKE_MODULE_PATH)
+
+# Test discovery and ctest start the programs through Wine. Debian keeps the launcher out of PATH.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    find_program(BIGDATA_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine)
+    if(BIGDATA_WINE)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${BIGDATA_WINE})
+    endif()
+endif()
