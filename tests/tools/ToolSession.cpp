@@ -1,5 +1,6 @@
 #include "ToolSession.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@ bool IsLast(const std::string& line) {
 }  // namespace
 
 void ToolSession::Start(const std::vector<std::string>& args) {
+    // A tool that dies early must fail the test, not end it through a write to a closed pipe.
+    signal(SIGPIPE, SIG_IGN);
     int toChild[2];
     int fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
