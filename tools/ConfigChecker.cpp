@@ -151,22 +151,7 @@ void ConfigChecker::CheckMap() {
             Add(file, line, "error", "entry lacks " + missing + ": the report map fails to load");
             continue;
         }
-        const KtXmlElement ovex = entry.FirstNode("ovex");
         const KtXmlElement hostApp = entry.FirstNode("hostApp");
-        long long ovexId = -1;
-        const Number status = ReadNumber(ovex, "id", ovexId);
-        if (status != Number::Ok || ovexId < 0) {
-            const std::string problem =
-                status != Number::Ok
-                    ? NumberProblem(status, ovex, "id")
-                    : "<ovex> \"id\" " + Quoted(ovex.Attribute("id")) + " is negative";
-            Add(file, ktfileutil::ElementLine(ovex), "error",
-                problem + ": the report map fails to load");
-            continue;
-        }
-        const std::string odd = OddSpelling(ovex, "id", ovexId);
-        if (!odd.empty()) Add(file, ktfileutil::ElementLine(ovex), "warning", odd);
-
         if (!ktfileutil::HasAttribute(hostApp, "id")) {
             Add(file, ktfileutil::ElementLine(hostApp), "warning",
                 "<hostApp> has no \"id\": the entry is stored under the empty BI id");
@@ -181,6 +166,21 @@ void ConfigChecker::CheckMap() {
                         " is read as false: only \"true\" switches the channel on");
             }
         }
+
+        const KtXmlElement ovex = entry.FirstNode("ovex");
+        long long ovexId = -1;
+        const Number status = ReadNumber(ovex, "id", ovexId);
+        if (status != Number::Ok || ovexId < 0) {
+            const std::string problem =
+                status != Number::Ok
+                    ? NumberProblem(status, ovex, "id")
+                    : "<ovex> \"id\" " + Quoted(ovex.Attribute("id")) + " is negative";
+            Add(file, ktfileutil::ElementLine(ovex), "error",
+                problem + ": the report map fails to load");
+            continue;
+        }
+        const std::string odd = OddSpelling(ovex, "id", ovexId);
+        if (!odd.empty()) Add(file, ktfileutil::ElementLine(ovex), "warning", odd);
 
         const auto known = biLines.find(biId);
         if (known != biLines.end()) {

@@ -240,52 +240,52 @@ struct CheckCase {
 };
 
 // The library's lines come first, then the findings in line order, then the result.
-const CheckCase
-    kCheckCases[] =
-        {
-            {"broken map entries",
-             R"(<?xml version="1.0"?>
+const CheckCase kCheckCases[] =
+    {
+        {"broken map entries",
+         R"(<?xml version="1.0"?>
 <bigdataMap>
   <report><ovex id="901"/><hostApp id="101"/><ulsdkReport enable="true"/><biReport enable="TRUE"/></report>
   <report><hostApp id="102"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
-  <report><ovex id="NA"/><hostApp id="103"/><ulsdkReport/><biReport/></report>
+  <report><ovex id="NA"/><hostApp id="103"/><ulsdkReport enable="True"/><biReport/></report>
   <report><ovex id="901"/><hostApp id="104"/><ulsdkReport enable=" true"/><biReport enable="1"/></report>
   <report><ovex id="905"/><hostApp id="101"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
   <comment/>
 </bigdataMap>
 )",
-             R"(<?xml version="1.0"?>
+         R"(<?xml version="1.0"?>
 <EventList>
   <Event id="101" type="4" isBase="0" level=""/>
   <Event id="102" type="4" isBase="0" level=""/>
   <Event id="103" type="4" isBase="0" level=""/>
 </EventList>
 )",
-             {R"~({"log":{"level":4,"text":"report node's subnode missing.(BigdataMapUtil::ReadFromReportNode)"}})~",
-              R"~({"log":{"level":4,"text":"bigdata_map.xml wrong format!(BigdataMapUtil::ParseBigdataMap)"}})~",
-              R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-              R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 3 ovexInfoMap size 0(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<biReport> \"enable\" \"TRUE\" is read as false: only \"true\" switches the channel on"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"error","message":"entry lacks <ovex>: the report map fails to load"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"error","message":"<ovex> \"id\" \"NA\" is not a number: the report map fails to load"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<ulsdkReport> \"enable\" \" true\" is read as false: only \"true\" switches the channel on"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<biReport> \"enable\" \"1\" is read as false: only \"true\" switches the channel on"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"Ovex id 901 is mapped again (first from BI id \"101\" on line 3): BIIdFromOvex gives \"104\""}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"BI id \"104\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":7,"severity":"warning","message":"BI id \"101\" is listed again (first on line 3): this later entry wins"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"warning","message":"<comment> follows the first <report> and is read as an entry"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"error","message":"entry lacks <ovex>, <hostApp>, <ulsdkReport>, <biReport>: the report map fails to load"}})~",
-              R"~({"result":false})~"},
-             1},
-            {"suspicious catalogue entries",
-             R"(<?xml version="1.0"?>
+         {R"~({"log":{"level":4,"text":"report node's subnode missing.(BigdataMapUtil::ReadFromReportNode)"}})~",
+          R"~({"log":{"level":4,"text":"bigdata_map.xml wrong format!(BigdataMapUtil::ParseBigdataMap)"}})~",
+          R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+          R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 3 ovexInfoMap size 0(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<biReport> \"enable\" \"TRUE\" is read as false: only \"true\" switches the channel on"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"error","message":"entry lacks <ovex>: the report map fails to load"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ulsdkReport> \"enable\" \"True\" is read as false: only \"true\" switches the channel on"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"error","message":"<ovex> \"id\" \"NA\" is not a number: the report map fails to load"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<ulsdkReport> \"enable\" \" true\" is read as false: only \"true\" switches the channel on"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<biReport> \"enable\" \"1\" is read as false: only \"true\" switches the channel on"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"Ovex id 901 is mapped again (first from BI id \"101\" on line 3): BIIdFromOvex gives \"104\""}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"BI id \"104\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":7,"severity":"warning","message":"BI id \"101\" is listed again (first on line 3): this later entry wins"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"warning","message":"<comment> follows the first <report> and is read as an entry"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"error","message":"entry lacks <ovex>, <hostApp>, <ulsdkReport>, <biReport>: the report map fails to load"}})~",
+          R"~({"result":false})~"},
+         1},
+        {"suspicious catalogue entries",
+         R"(<?xml version="1.0"?>
 <bigdataMap>
   <report><ovex id="1"/><hostApp id="200"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
   <report><ovex id="2"/><hostApp id="201"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
   <report><ovex id=" 3"/><hostApp id="42"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
 </bigdataMap>
 )",
-             R"(<?xml version="1.0"?>
+         R"(<?xml version="1.0"?>
 <EventList>
   <Event id="200" type="2" isBase="0" level="x"/>
   <Event id="abc" type="2" isBase="0" level="x"/>
@@ -299,30 +299,26 @@ const CheckCase
   <Item id="301" type="2" isBase="0"/>
 </EventList>
 )",
-             {R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-              R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-              R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-              R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-              R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 5 ovexInfoMap size 1(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"warning","message":"BI id \"201\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ovex> \"id\" \" 3\" is read as 3"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":4,"severity":"warning","message":"<Event> \"id\" \"abc\" is not a number: the entry is stored under id 0, which parameter naming never uses"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":5,"severity":"warning","message":"<Event> \"id\" \"042\" is read as 42"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":6,"severity":"warning","message":"Event id 42 collides with the entry on line 5: this later entry is dropped"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":7,"severity":"warning","message":"Event 201 has type 1: while the catalogue holds events of other types, lookups never return it"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"type\" \"x\" is not a number: type 0 is taken, so the router never sends the event to Ovex"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"isBase\" is missing: isBase 1 is taken"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":10,"severity":"warning","message":"<Note> follows the first <Param> and is read as a parameter"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":12,"severity":"warning","message":"<Item> follows the first <Event> and is read as an entry"}})~",
-              R"~({"result":true})~"},
-             0},
-            {"unreadable map, no catalogue",
-             "<bigdataMap><report>\n",
-             "",
-             {R"~({"log":{"level":4,"text":"bigdata_map.xml is invalid.(BigdataMapUtil::ParseBigdataMap)"}})~",
-              R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-              R"~({"log":{"level":1,"text":"FileExists null<ROOT>/config/bigdata_event_id.xml(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":0,"severity":"error","message":"the report map is not well-formed XML; the library keeps what it had loaded before"}})~",
-              R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":0,"severity":"error","message":"the event catalogue file does not exist"}})~",
-              R"~({"result":false})~"},
-             1},
+         {R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
+          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
+          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
+          R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 5 ovexInfoMap size 1(BigDataXMLReader::GetKtDataXmlInfo)"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"warning","message":"BI id \"201\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ovex> \"id\" \" 3\" is read as 3"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":4,"severity":"warning","message":"<Event> \"id\" \"abc\" is not a number: the entry is stored under id 0, which parameter naming never uses"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":5,"severity":"warning","message":"<Event> \"id\" \"042\" is read as 42"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":6,"severity":"warning","message":"Event id 42 collides with the entry on line 5: this later entry is dropped"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":7,"severity":"warning","message":"Event 201 has type 1: while the catalogue holds events of other types, lookups never return it"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"type\" \"x\" is not a number: type 0 is taken, so the router never sends the event to Ovex"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"isBase\" is missing: isBase 1 is taken"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":10,"severity":"warning","message":"<Note> follows the first <Param> and is read as a parameter"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":12,"severity":"warning","message":"<Item> follows the first <Event> and is read as an entry"}})~",
+          R"~({"result":true})~"},
+         0},
+        {"unreadable map, no catalogue",
+         "<bigdataMap><report>\n",
+         "",
+         {R"~({"log":{"level":4,"text":"bigdata_map.xml is invalid.(BigdataMapUtil::ParseBigdataMap)"}})~",
+          R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+          R"~({"log":{"level":1,"text":"FileExists null<ROOT>/config/bigdata_event_id.xml(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":0,"severity":"error","message":"the report map is not well-formed XML; the library keeps what it had loaded before"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":0,"severity":"error","message":"the event catalogue file does not exist"}})~",
+          R"~({"result":false})~"},
+         1},
 };
 
 TEST_F(HostToolTest, CheckNamesFileLineAndCause) {
