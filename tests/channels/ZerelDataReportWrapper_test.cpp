@@ -23,13 +23,25 @@ using testsupport::MapEntry;
 using testsupport::MapFile;
 
 void UseTimeZone(const char* zone) {
+#ifdef _WIN32
+    // The Windows runtime knows no zone names: its TZ is name, hours west of UTC, daylight name.
+    const std::map<std::string, std::string> windowsForms = {
+        {"UTC", "UTC0"}, {"Asia/Kolkata", "IST-5:30"}, {"Europe/Berlin", "CET-1CEST"}};
+    ASSERT_EQ(_putenv_s("TZ", windowsForms.at(zone).c_str()), 0);
+    _tzset();
+#else
     ASSERT_EQ(setenv("TZ", zone, 1), 0);
     tzset();
+#endif
 }
 
 std::string LocalStamp(time_t seconds) {
     std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &seconds) != 0) return "localtime failed";
+#else
     if (localtime_r(&seconds, &local) == nullptr) return "localtime failed";
+#endif
     char buffer[32] = {};
     std::strftime(buffer, sizeof(buffer), "%Y%m%d%H%M%S", &local);
     return buffer;
@@ -238,6 +250,11 @@ TEST_F(SendMsgTest, FourteenDigitTimestampIsReadAsLocalTimeWithCarries) {
         {"20241305070809", 1736060889},  // month 13: January of the next year
         {"20240300000000", 1709164800},  // day 0: the last day of February
         {"20241231235960", 1735689600},  // second 60: the next minute
+#ifdef _WIN32
+        {"19600101000000", -1},  // the Windows runtime represents no instant before 1970
+#else
+        {"19600101000000", -315619200},
+#endif
     };
     for (const auto& c : cases) EXPECT_EQ(EventTime(c.first), c.second) << c.first;
 }

@@ -1,5 +1,8 @@
 #include "FileInfo.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+fs::path ProgramFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return fs::path(path).parent_path();
+}
+#else
 fs::path ProgramFolder() { return fs::canonical("/proc/self/exe").parent_path(); }
+#endif
 
 TEST(FileInfoTest, ResolvesAgainstTheCallingModulesFolderByDefault) {
     std::string fromProgram = "stale";

@@ -2,7 +2,11 @@
 // unloads it and starts again, a hundred times; and runs it from a folder whose path holds blanks
 // and non-ASCII characters. This program does not link the library itself, so that unloading the
 // host module unloads the library too.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,6 +25,30 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The system's module loader.
+#ifdef _WIN32
+void* OpenModule(const fs::path& path) { return LoadLibraryW(path.c_str()); }
+void* ModuleSymbol(void* module, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+bool CloseModule(void* module) { return FreeLibrary(static_cast<HMODULE>(module)) != 0; }
+bool IsModuleLoaded(const fs::path& path) { return GetModuleHandleW(path.c_str()) != nullptr; }
+std::string ModuleError() { return "error " + std::to_string(GetLastError()); }
+#else
+void* OpenModule(const fs::path& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* ModuleSymbol(void* module, const char* name) { return dlsym(module, name); }
+bool CloseModule(void* module) { return dlclose(module) == 0; }
+bool IsModuleLoaded(const fs::path& path) {
+    void* still = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (still != nullptr) dlclose(still);
+    return still != nullptr;
+}
+std::string ModuleError() {
+    const char* error = dlerror();
+    return error == nullptr ? std::string() : error;
+}
+#endif
 
 void Write(const fs::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -76,25 +104,22 @@ class LibraryUnloadTest : public ::testing::Test {
     // Loads `library`, then the host module, runs it, unloads both. Returns whether the library
     // was really gone afterwards.
     bool LoadUseUnload(const fs::path& library, const fs::path& catalogueFile) {
-        void* product = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        EXPECT_NE(product, nullptr) << dlerror();
+        void* product = OpenModule(library);
+        EXPECT_NE(product, nullptr) << ModuleError();
         // The host module's dependency on the library resolves to the copy loaded above.
-        void* probe = dlopen(BIGDATA_UNLOAD_PROBE, RTLD_NOW | RTLD_LOCAL);
-        EXPECT_NE(probe, nullptr) << dlerror();
+        void* probe = OpenModule(BIGDATA_UNLOAD_PROBE);
+        EXPECT_NE(probe, nullptr) << ModuleError();
         if (product == nullptr || probe == nullptr) return false;
-        auto run = reinterpret_cast<UnloadProbeRun>(dlsym(probe, UNLOAD_PROBE_RUN));
+        auto run = reinterpret_cast<UnloadProbeRun>(ModuleSymbol(probe, UNLOAD_PROBE_RUN));
         EXPECT_NE(run, nullptr);
         if (run != nullptr) {
             UnloadProbeResult result{};
-            run(catalogueFile.c_str(), &result);
+            run(catalogueFile.u8string().c_str(), &result);
             Check(result);
         }
-        EXPECT_EQ(dlclose(probe), 0);
-        EXPECT_EQ(dlclose(product), 0);
-        void* still = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (still == nullptr) return true;
-        dlclose(still);
-        return false;
+        EXPECT_TRUE(CloseModule(probe));
+        EXPECT_TRUE(CloseModule(product));
+        return !IsModuleLoaded(library);
     }
 
     static void Check(const UnloadProbeResult& result) {
