@@ -1,0 +1,217 @@
+// The benchmark program: generates the configs, loads the library, checks that every floor does
+// the same work as what it stands beside, runs the scenarios and prints the summary table.
+//
+//   bigdata_bench [--smoke] [--events=1000,10000,100000] [Google Benchmark flags]
+//
+// --smoke runs every benchmark once with a tiny iteration count (for CI); ratios are printed but
+// never fail the run.
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchContext.h"
+#include "BigdataMapUtil.h"
+#include "BigdataReportRouter.h"
+#include "FileUtilControl.h"
+#include "LogInfo.h"
+#include "LogletControl.h"
+#include "NuBiDataReportWrapper.h"
+#include "NuServerEventClassFactory.h"
+#include "ProdfitControl.h"
+#include "Summary.h"
+#include "ZerelControl.h"
+#include "ZerelDataReportWrapper.h"
+
+BenchContext& Context() {
+    static BenchContext context;
+    return context;
+}
+
+namespace {
+
+std::string SelfFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0) return ".";
+    const std::string self(path, static_cast<size_t>(length));
+    return self.substr(0, self.rfind('/'));
+}
+
+struct Captured {
+    std::vector<Zerel> records;
+    std::vector<std::wstring> lines;
+};
+
+// Runs `call` with the record and line sinks capturing what it hands over.
+template <typename Call>
+Captured Capture(Call call) {
+    Captured captured;
+    zerel::SetReportSink([&](const Zerel& record) { captured.records.push_back(record); });
+    loglet::SetLineSink([&](int, const std::wstring& line) { captured.lines.push_back(line); });
+    call();
+    zerel::SetReportSink(nullptr);
+    loglet::SetLineSink([](int, const std::wstring&) {});
+    return captured;
+}
+
+bool SameRecords(const Captured& a, const Captured& b, bool compareTime) {
+    if (a.records.size() != b.records.size() || a.lines != b.lines) return false;
+    for (size_t i = 0; i < a.records.size(); ++i) {
+        const Zerel& x = a.records[i];
+        const Zerel& y = b.records[i];
+        if (x.GetId() != y.GetId() || x.GetParams() != y.GetParams() ||
+            x.GetFilePaths() != y.GetFilePaths() || x.HasTime() != y.HasTime() ||
+            (compareTime && x.GetTime() != y.GetTime())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every floor must hand over the same records and log lines, and give the same answers, as the
+// operation it is measured against; a floor that did less would make every ratio a lie.
+bool CheckSameWork() {
+    const BenchContext& context = Context();
+    const int eventId = std::stoi(GeneratedConfig::BiIdOf(kReportEventIndex));
+    const std::string biId = GeneratedConfig::BiIdOf(kReportEventIndex);
+    bool same = true;
+    auto expect = [&same](bool condition, const char* what) {
+        if (!condition) {
+            std::fprintf(stderr, "floor differs from the library: %s\n", what);
+            same = false;
+        }
+    };
+    for (const size_t count : {0, 2, 8, 32, 33}) {
+        std::vector<std::string> args;
+        for (size_t i = 0; i < count; ++i) args.push_back("v" + std::to_string(i));
+        for (const int id : {eventId, 619001200, 1}) {
+            bool a = false, b = false;
+            const Captured product =
+                Capture([&] { a = NuBiDataReportWrapper::GetInstance()->Report(id, args); });
+            const Captured floor = Capture([&] { b = context.floors->Report(id, args); });
+            expect(a == b && SameRecords(product, floor, true), "Report");
+        }
+    }
+    for (const int source : {0, 1, 2}) {
+        for (const char* timestamp : {"20240305070809", ""}) {
+            LogInfo info;
+            info.biId = biId;
+            info.appVersion = "1.0";
+            info.timestamp = timestamp;
+            info.filePaths = {"a.log"};
+            for (int i = 0; i < 8; ++i) {
+                const std::string value = "value " + std::to_string(i);
+                if (source == 0)
+                    info.jsonParams +=
+                        (i ? ",\"p" : "{\"p") + std::to_string(i) + "\":\"" + value + "\"";
+                if (source == 1) info.namedParams.emplace_back("p" + std::to_string(i), value);
+                if (source == 2) info.indexedParams[i] = value;
+            }
+            if (source == 0) info.jsonParams += "}";
+            LogInfo copy = info;
+            bool a = false, b = false;
+            const Captured product =
+                Capture([&] { a = ZerelDataReportWrapper::Instance().SendMsg(info); });
+            const Captured floor = Capture([&] { b = context.floors->SendMsg(copy); });
+            expect(a && b && SameRecords(product, floor, *timestamp != '\0'), "SendMsg");
+        }
+    }
+    for (const bool china : {true, false}) {
+        prodfit::Reset();
+        prodfit::SetPlugins({"BigData"});
+        prodfit::SetProperty("KTLoginGuide", china ? "china" : "oversea");
+        for (const GeneratedEvent& event : context.loaded->Events()) {
+            expect(BigdataReportRouter::NeedReportOvex(event.biId) ==
+                       context.floors->NeedReportOvex(event.biId),
+                   "NeedReportOvex");
+            expect(BigdataReportRouter::CanReportBI(event.biId) ==
+                       context.floors->CanReportBI(event.biId),
+                   "CanReportBI");
+            expect(BigdataMapUtil::GetInstance().OvexIdFromBI(event.biId) ==
+                       context.floors->OvexIdFromBI(event.biId),
+                   "OvexIdFromBI");
+            if (!same) return false;
+        }
+    }
+    prodfit::Reset();
+    return same;
+}
+
+std::vector<size_t> ParseSizes(const std::string& list) {
+    std::vector<size_t> sizes;
+    std::stringstream stream(list);
+    std::string item;
+    while (std::getline(stream, item, ',')) sizes.push_back(std::stoul(item));
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BenchContext& context = Context();
+    std::vector<size_t> loadSizes = {1000, 10000, 100000};
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--smoke") {
+            context.smoke = true;
+        } else if (arg.rfind("--events=", 0) == 0) {
+            loadSizes = ParseSizes(arg.substr(9));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    std::string minTime = "--benchmark_min_time=0.001";
+    if (context.smoke) rest.push_back(minTime.data());
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;
+
+    context.probePath = SelfFolder() + "/bigdata_load_probe";
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (const int threads : {1, 2, 4, 8}) {
+        if (static_cast<unsigned>(threads) <= cores) context.threadCounts.push_back(threads);
+    }
+
+    std::cerr << "Generating configs..." << std::endl;
+    context.loaded = std::make_unique<GeneratedConfig>(10000);
+    context.floors = std::make_unique<Floors>(*context.loaded);
+    for (const size_t events : loadSizes) {
+        context.loadConfigs[events] = std::make_unique<GeneratedConfig>(events);
+    }
+
+    loglet::SetLineSink([](int, const std::wstring&) {});
+    ktfileutil::SetConfigRoot(context.loaded->Root());
+    BigdataReportRouter::Init();
+    if (!BigdataMapUtil::GetInstance().LoadBigdataMap() ||
+        !NuServerEventClassFactory::GetInstance().Load()) {
+        std::cerr << "the library did not load the generated config" << std::endl;
+        return 1;
+    }
+    if (!CheckSameWork()) return 1;
+
+    RegisterReportBenchmarks();
+    RegisterSendMsgBenchmarks();
+    RegisterRouterBenchmarks();
+    RegisterLoadBenchmarks();
+    RegisterThreadBenchmarks();
+
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const bool complete = Summary::Get().Print(std::cout);
+    // A partial run (a --benchmark_filter) leaves rows without figures; that is no failure.
+    (void)complete;
+    return 0;
+}

@@ -1,0 +1,150 @@
+#include "Floors.h"
+
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "KtLogger.h"
+#include "TvaSoftShelf.h"
+#include "Zerel.h"
+
+namespace {
+
+const char* const kBuiltIn[3][3] = {
+    {"619001200", "install_version", "install_result"},
+    {"619001201", "install_version", "install_result"},
+    {"619003006", "startTypeBefore", "startTypeAfter"},
+};
+
+int Digits(const std::string& text, size_t first, size_t count) {
+    int value = 0;
+    for (size_t i = first; i < first + count; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+int64_t EventTime(const std::string& text) {
+    bool digits = text.size() == 14;
+    for (size_t i = 0; digits && i < text.size(); ++i) digits = text[i] >= '0' && text[i] <= '9';
+    if (!digits) return static_cast<int64_t>(std::time(nullptr));
+    std::tm local{};
+    local.tm_year = Digits(text, 0, 4) - 1900;
+    local.tm_mon = Digits(text, 4, 2) - 1;
+    local.tm_mday = Digits(text, 6, 2);
+    local.tm_hour = Digits(text, 8, 2);
+    local.tm_min = Digits(text, 10, 2);
+    local.tm_sec = Digits(text, 12, 2);
+    return static_cast<int64_t>(std::mktime(&local));
+}
+
+}  // namespace
+
+Floors::Floors(const GeneratedConfig& config) {
+    for (const GeneratedEvent& event : config.Events()) {
+        ReportInfo info;
+        info.biId = event.biId;
+        info.ovexId = event.ovexId;
+        info.ulsdkEnable = event.ulsdkEnable;
+        info.biEnable = event.biEnable;
+        reportInfoMap[event.biId] = info;
+        biToOvexMap[event.biId] = event.ovexId;
+        ovexToBiMap[event.ovexId] = event.biId;
+
+        EventInfo record;
+        record.id = std::stoi(event.biId);
+        record.type = event.type;
+        for (const std::string& name : event.paramNames) {
+            record.params.emplace_back(name, "std::string");
+        }
+        (event.type == 1 ? ovexInfoMap : managerInfoMap)
+            .emplace(std::to_string(record.id), std::move(record));
+    }
+}
+
+std::string Floors::ParamName(const std::string& eventId, int position) const {
+    const EventInfoMap& table = managerInfoMap.empty() ? ovexInfoMap : managerInfoMap;
+    const auto it = table.find(eventId);
+    if (it != table.end() && it->second.id != 0 && position >= 0 &&
+        static_cast<size_t>(position) < it->second.params.size()) {
+        return it->second.params[static_cast<size_t>(position)].first;
+    }
+    for (const auto& event : kBuiltIn) {
+        if (eventId == event[0]) {
+            return position == 0 || position == 1 ? std::string(event[1 + position])
+                                                  : std::string();
+        }
+    }
+    return std::string();
+}
+
+bool Floors::Report(int biEventId, const std::vector<std::string>& args) const {
+    const std::string eventId = std::to_string(biEventId);
+    if (biToOvexMap.count(eventId) == 0) return false;
+    Zerel record(biToOvexMap.find(eventId)->second);
+    for (size_t position = 0; position < args.size(); ++position) {
+        record.PutString(ParamName(eventId, static_cast<int>(position)), args[position]);
+    }
+    Ovex::Report(record);
+    return true;
+}
+
+bool Floors::SendMsg(LogInfo& info) const {
+    info.sendStatus = 0;
+    if (biToOvexMap.count(info.biId) == 0) return false;
+    const int id = biToOvexMap.find(info.biId)->second;
+    Zerel record(id);
+    if (!info.jsonParams.empty()) {
+        const nlohmann::ordered_json document =
+            nlohmann::ordered_json::parse(info.jsonParams, nullptr, false);
+        if (!document.is_discarded() && document.is_object()) {
+            for (const auto& member : document.items()) {
+                if (member.value().is_string()) {
+                    record.PutString(member.key(), member.value().get_ref<const std::string&>());
+                } else {
+                    record.PutString(member.key(), member.value().dump());
+                }
+            }
+        }
+    } else if (!info.namedParams.empty()) {
+        for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
+    } else {
+        for (const auto& param : info.indexedParams) {
+            record.PutString(ParamName(info.biId, param.first), param.second);
+        }
+    }
+    for (const std::string& path : info.filePaths) record.AddFilePath(path);
+    for (const std::string& path : info.extraFilePaths) record.AddFilePath(path);
+    if (!info.appVersion.empty()) record.PutString("NuAppVersion__", info.appVersion);
+    record.SetTime(EventTime(info.timestamp));
+    Ovex::Report(record);
+
+    std::wstringstream line;
+    line << L"[ovex]" << std::wstring(info.biId.begin(), info.biId.end()) << L" => " << id
+         << L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";
+    KtLogger::GetInstance()->Log(LOG_LEVEL_INFO, line);
+    return true;
+}
+
+bool Floors::NeedReportOvex(const std::string& eventId) const {
+    if (!TvaSoftShelf::GetInstance()->IsSupportPlugin("BigData")) return false;
+    const EventInfoMap& table = managerInfoMap.empty() ? ovexInfoMap : managerInfoMap;
+    const auto it = table.find(eventId);
+    const int type = it == table.end() ? 0 : it->second.type;
+    const bool china = TvaSoftShelf::GetInstance()->IsSupportProperty("KTLoginGuide", "china");
+    if ((type & (china ? 4 : 2)) == 0 || biToOvexMap.count(eventId) == 0) return false;
+    // The channel record also reads the region's switch, though the answer does not need it.
+    const auto entry = reportInfoMap.find(eventId);
+    volatile bool channelSwitch = entry == reportInfoMap.end() ||
+                                  (china ? entry->second.biEnable : entry->second.ulsdkEnable);
+    (void)channelSwitch;
+    return true;
+}
+
+bool Floors::CanReportBI(const std::string& eventId) const {
+    const auto it = reportInfoMap.find(eventId);
+    return it == reportInfoMap.end() || it->second.biEnable;
+}
+
+int Floors::OvexIdFromBI(const std::string& biId) const {
+    const auto it = biToOvexMap.find(biId);
+    return it == biToOvexMap.end() ? -1 : it->second;
+}

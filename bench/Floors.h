@@ -1,0 +1,39 @@
+// The floors: the least code that does the same work as each measured operation. The same tables
+// as the library's, held in plain std::maps without locks; the same lookups in the same number;
+// the same Zerel record built and handed to Ovex::Report; the same JSON parsed with nlohmann-json
+// alone; the same time converted with one mktime; the same log line handed to the logger.
+//
+// Thread safety: the tables are filled once and only read afterwards; any thread may call the
+// floor operations in parallel.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EventInfo.h"
+#include "GeneratedConfig.h"
+#include "LogInfo.h"
+#include "ReportInfo.h"
+
+class Floors {
+  public:
+    // The tables a successful reading of `config`'s two files gives.
+    explicit Floors(const GeneratedConfig& config);
+
+    bool Report(int biEventId, const std::vector<std::string>& args) const;
+    bool SendMsg(LogInfo& info) const;
+    // Asks the product adaptation as the router does; only the tables are plain.
+    bool NeedReportOvex(const std::string& eventId) const;
+    bool CanReportBI(const std::string& eventId) const;
+    int OvexIdFromBI(const std::string& biId) const;
+
+  private:
+    std::string ParamName(const std::string& eventId, int position) const;
+
+    std::map<std::string, int> biToOvexMap;
+    std::map<int, std::string> ovexToBiMap;
+    std::map<std::string, ReportInfo> reportInfoMap;
+    EventInfoMap managerInfoMap;
+    EventInfoMap ovexInfoMap;
+};

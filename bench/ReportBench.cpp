@@ -1,0 +1,41 @@
+// Report of a mapped event with 2, 8 and 32 arguments, catalogue loaded.
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchContext.h"
+#include "NuBiDataReportWrapper.h"
+#include "Summary.h"
+
+namespace {
+
+std::vector<std::string> Arguments(size_t count) {
+    std::vector<std::string> args;
+    for (size_t i = 0; i < count; ++i) args.push_back("value " + std::to_string(i));
+    return args;
+}
+
+const int kEventId = std::stoi(GeneratedConfig::BiIdOf(kReportEventIndex));
+
+}  // namespace
+
+void RegisterReportBenchmarks() {
+    for (const int count : {2, 8, 32}) {
+        const std::string suffix = "/args:" + std::to_string(count);
+        benchmark::RegisterBenchmark(("Report" + suffix).c_str(), [count](benchmark::State& state) {
+            const std::vector<std::string> args = Arguments(static_cast<size_t>(count));
+            NuBiDataReportWrapper* wrapper = NuBiDataReportWrapper::GetInstance();
+            for (auto _ : state) benchmark::DoNotOptimize(wrapper->Report(kEventId, args));
+        });
+        benchmark::RegisterBenchmark(
+            ("Floor/Report" + suffix).c_str(), [count](benchmark::State& state) {
+                const std::vector<std::string> args = Arguments(static_cast<size_t>(count));
+                const Floors& floors = *Context().floors;
+                for (auto _ : state) benchmark::DoNotOptimize(floors.Report(kEventId, args));
+            });
+        Summary::Get().TimeRatio("Report, " + std::to_string(count) + " arguments",
+                                 "Report" + suffix, "Floor/Report" + suffix, count == 8 ? 0 : 1.5);
+    }
+    Summary::Get().Growth("Report, 32 against 2 arguments", "Report/args:32", "Report/args:2", 20);
+}

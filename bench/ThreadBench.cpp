@@ -1,0 +1,143 @@
+// Throughput of Report with 1, 2, 4 and 8 host threads (none above the machine's cores), and the
+// latency of a lookup while another thread reloads the report map.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchContext.h"
+#include "BigdataMapUtil.h"
+#include "NuBiDataReportWrapper.h"
+#include "Summary.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kEventId = std::stoi(GeneratedConfig::BiIdOf(kReportEventIndex));
+
+std::vector<std::string> Arguments() {
+    std::vector<std::string> args;
+    for (int i = 0; i < 8; ++i) args.push_back("value " + std::to_string(i));
+    return args;
+}
+
+// Each iteration starts `threads` threads that wait until all are ready, then make `calls`
+// calls each; the iteration's time runs from the start signal until the last thread is done.
+template <typename Call>
+void Throughput(benchmark::State& state, int threads, Call call) {
+    const int calls = Context().smoke ? 100 : 20000;
+    double seconds = 0;
+    double total = 0;
+    for (auto _ : state) {
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&] {
+                ready.fetch_add(1);
+                while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+                for (int i = 0; i < calls; ++i) call();
+            });
+        }
+        while (ready.load() != threads) std::this_thread::yield();
+        const auto start = Clock::now();
+        go.store(true, std::memory_order_release);
+        for (std::thread& worker : workers) worker.join();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        total += static_cast<double>(calls) * threads;
+    }
+    if (seconds > 0) state.counters["calls_per_s"] = total / seconds;
+}
+
+// Times every call, so that the spread shows: the median, the 99th percentile and the slowest
+// call become counters.
+template <typename Call>
+void Latency(benchmark::State& state, Call call) {
+    std::vector<double> samples;
+    samples.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(call());
+        const auto end = Clock::now();
+        if (samples.size() < samples.capacity()) {
+            samples.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+        }
+    }
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["p50_ns"] = samples[samples.size() / 2];
+    state.counters["p99_ns"] = samples[samples.size() * 99 / 100];
+    state.counters["max_ns"] = samples.back();
+}
+
+}  // namespace
+
+void RegisterThreadBenchmarks() {
+    for (const int threads : Context().threadCounts) {
+        const std::string suffix = "/threads:" + std::to_string(threads);
+        benchmark::RegisterBenchmark(
+            ("Threads/Report" + suffix).c_str(),
+            [threads](benchmark::State& state) {
+                const std::vector<std::string> args = Arguments();
+                NuBiDataReportWrapper* wrapper = NuBiDataReportWrapper::GetInstance();
+                Throughput(state, threads, [&] { wrapper->Report(kEventId, args); });
+            })
+            ->UseManualTime()
+            ->Iterations(Context().smoke ? 1 : 10);
+        benchmark::RegisterBenchmark(("Floor/Threads/Report" + suffix).c_str(),
+                                     [threads](benchmark::State& state) {
+                                         const std::vector<std::string> args = Arguments();
+                                         const Floors& floors = *Context().floors;
+                                         Throughput(state, threads,
+                                                    [&] { floors.Report(kEventId, args); });
+                                     })
+            ->UseManualTime()
+            ->Iterations(Context().smoke ? 1 : 10);
+        if (threads > 1) {
+            Summary::Get().Scaling("Report throughput, " + std::to_string(threads) + " threads",
+                                   "Threads/Report" + suffix, "Threads/Report/threads:1", threads,
+                                   0.6, "Floor/Threads/Report" + suffix,
+                                   "Floor/Threads/Report/threads:1");
+        }
+    }
+
+    const std::string biId = GeneratedConfig::BiIdOf(kReportEventIndex);
+    benchmark::RegisterBenchmark("Lookup/OvexIdFromBI/idle", [biId](benchmark::State& state) {
+        BigdataMapUtil& map = BigdataMapUtil::GetInstance();
+        Latency(state, [&] { return map.OvexIdFromBI(biId); });
+    });
+    benchmark::RegisterBenchmark("Lookup/OvexIdFromBI/reloading", [biId](benchmark::State& state) {
+        BigdataMapUtil& map = BigdataMapUtil::GetInstance();
+        std::atomic<bool> stop{false};
+        std::atomic<long> reloads{0};
+        std::thread reloader([&] {
+            while (!stop.load()) {
+                map.ReloadBigdataMap();
+                reloads.fetch_add(1);
+            }
+        });
+        Latency(state, [&] { return map.OvexIdFromBI(biId); });
+        stop.store(true);
+        reloader.join();
+        state.counters["reloads"] = static_cast<double>(reloads.load());
+    });
+    benchmark::RegisterBenchmark("Floor/Lookup/OvexIdFromBI", [biId](benchmark::State& state) {
+        const Floors& floors = *Context().floors;
+        Latency(state, [&] { return floors.OvexIdFromBI(biId); });
+    });
+    Summary& summary = Summary::Get();
+    summary.TimeRatio("OvexIdFromBI", "Lookup/OvexIdFromBI/idle", "Floor/Lookup/OvexIdFromBI", 0);
+    summary.TimeRatio("OvexIdFromBI while reloading", "Lookup/OvexIdFromBI/reloading",
+                      "Floor/Lookup/OvexIdFromBI", 0);
+    summary.CounterRatio("  slowest 1 %", "Lookup/OvexIdFromBI/reloading",
+                         "Floor/Lookup/OvexIdFromBI", "p99_ns", 0, "ns");
+    summary.CounterRatio("  slowest call", "Lookup/OvexIdFromBI/reloading",
+                         "Floor/Lookup/OvexIdFromBI", "max_ns", 0, "ns");
+}
