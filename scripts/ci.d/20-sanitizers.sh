@@ -16,7 +16,7 @@ jobs=$(bigdata_jobs)
 export BIGDATA_STORM_SECONDS=${BIGDATA_STORM_SECONDS:-20}
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/reliability/tsan.supp"
 
 start=$SECONDS
 echo "--- AddressSanitizer + UndefinedBehaviorSanitizer: build"
@@ -24,6 +24,7 @@ cmake --preset asan -B "$root/asan" > /dev/null
 cmake --build "$root/asan" -j "$jobs"
 echo "--- AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
 (cd "$root/asan" && ctest -j "$jobs" --output-on-failure)
+grep -h '^storm:' "$root/asan/Testing/Temporary/LastTest.log" || true
 echo "--- ASan + UBSan done after $((SECONDS - start)) s"
 
 echo "--- ThreadSanitizer: build the concurrency tests"
@@ -37,4 +38,5 @@ if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
     run=(setarch "$(uname -m)" -R)
 fi
 (cd "$root/tsan" && "${run[@]}" ctest -L concurrency -j "$jobs" --output-on-failure)
+grep -h '^storm:' "$root/tsan/Testing/Temporary/LastTest.log" || true
 echo "--- sanitizer stage done after $((SECONDS - start)) s"

@@ -217,6 +217,20 @@ long long PeakMemory() {
 
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// The parsed document and three tables take a small multiple of the file, never more; the
+// address sanitizer's shadow memory and redzones add about half again.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kMemoryPerFileByte = 24;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long long kMemoryPerFileByte = 24;
+#else
+constexpr long long kMemoryPerFileByte = 16;
+#endif
+#else
+constexpr long long kMemoryPerFileByte = 16;
+#endif
+
 class LargeMapTest : public testsupport::ConfigTest {};
 
 TEST_F(LargeMapTest, HundredMegabyteMapLoadsInProportionalMemory) {
@@ -253,8 +267,7 @@ TEST_F(LargeMapTest, HundredMegabyteMapLoadsInProportionalMemory) {
     EXPECT_EQ(map.BIIdFromOvex(static_cast<int>(entries / 2) + 1),
               std::to_string(600000000 + entries / 2));
     EXPECT_FALSE(map.IsUlsdkEnable("600000001"));
-    // The parsed document and three tables: a small multiple of the file, never more.
     if (before > 0) {
-        EXPECT_LT(peak - before, 16 * fileSize);
+        EXPECT_LT(peak - before, kMemoryPerFileByte * fileSize);
     }
 }
