@@ -116,8 +116,8 @@ bool Summary::Print(std::ostream& out) const {
                     product->counters.count(row.counter) ? product->counters.at(row.counter) : 0;
                 const double b =
                     floor->counters.count(row.counter) ? floor->counters.at(row.counter) : 0;
-                value = Format("%.1f ", a) + row.unit;
-                floorText = Format("%.1f ", b) + row.unit;
+                value = row.unit == "ns" ? Time(a) : Format("%.1f ", a) + row.unit;
+                floorText = row.unit == "ns" ? Time(b) : Format("%.1f ", b) + row.unit;
                 ratio = b > 0 ? a / b : 0;
                 break;
             }

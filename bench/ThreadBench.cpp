@@ -56,26 +56,59 @@ void Throughput(benchmark::State& state, int threads, Call call) {
     if (seconds > 0) state.counters["calls_per_s"] = total / seconds;
 }
 
-// Times every call, so that the spread shows: the median, the 99th percentile and the slowest
-// call become counters.
+// Calls `call` back to back for a fixed stretch of time (the calls of a lookup that waits behind
+// a reload differ by five orders of magnitude, which defeats an iteration count estimated from
+// the first calls) and times every call. The iteration's time is the mean per call; the median,
+// the 99th percentile and the slowest call become counters.
 template <typename Call>
 void Latency(benchmark::State& state, Call call) {
+    const auto stretch = std::chrono::milliseconds(Context().smoke ? 20 : 1000);
     std::vector<double> samples;
-    samples.reserve(1 << 20);
+    samples.reserve(1 << 22);
     for (auto _ : state) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(call());
-        const auto end = Clock::now();
-        if (samples.size() < samples.capacity()) {
-            samples.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+        const auto begin = Clock::now();
+        auto end = begin;
+        while (end - begin < stretch) {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(call());
+            end = Clock::now();
+            if (samples.size() < samples.capacity()) {
+                samples.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+            }
         }
+        double total = 0;
+        for (const double sample : samples) total += sample;
+        state.SetIterationTime(total / static_cast<double>(samples.size()) / 1e9);
     }
-    if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
+    state.counters["calls"] = static_cast<double>(samples.size());
     state.counters["p50_ns"] = samples[samples.size() / 2];
     state.counters["p99_ns"] = samples[samples.size() * 99 / 100];
     state.counters["max_ns"] = samples.back();
 }
+
+// Reloads the report map over and over, with `pause` between two reloads, until destroyed.
+class Reloader {
+  public:
+    explicit Reloader(std::chrono::milliseconds pause)
+        : thread_([this, pause] {
+              while (!stop_.load()) {
+                  BigdataMapUtil::GetInstance().ReloadBigdataMap();
+                  reloads_.fetch_add(1);
+                  std::this_thread::sleep_for(pause);
+              }
+          }) {}
+    ~Reloader() {
+        stop_.store(true);
+        thread_.join();
+    }
+    long Reloads() const { return reloads_.load(); }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<long> reloads_{0};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -109,35 +142,44 @@ void RegisterThreadBenchmarks() {
     }
 
     const std::string biId = GeneratedConfig::BiIdOf(kReportEventIndex);
-    benchmark::RegisterBenchmark("Lookup/OvexIdFromBI/idle", [biId](benchmark::State& state) {
-        BigdataMapUtil& map = BigdataMapUtil::GetInstance();
-        Latency(state, [&] { return map.OvexIdFromBI(biId); });
-    });
-    benchmark::RegisterBenchmark("Lookup/OvexIdFromBI/reloading", [biId](benchmark::State& state) {
-        BigdataMapUtil& map = BigdataMapUtil::GetInstance();
-        std::atomic<bool> stop{false};
-        std::atomic<long> reloads{0};
-        std::thread reloader([&] {
-            while (!stop.load()) {
-                map.ReloadBigdataMap();
-                reloads.fetch_add(1);
-            }
-        });
-        Latency(state, [&] { return map.OvexIdFromBI(biId); });
-        stop.store(true);
-        reloader.join();
-        state.counters["reloads"] = static_cast<double>(reloads.load());
-    });
-    benchmark::RegisterBenchmark("Floor/Lookup/OvexIdFromBI", [biId](benchmark::State& state) {
-        const Floors& floors = *Context().floors;
-        Latency(state, [&] { return floors.OvexIdFromBI(biId); });
-    });
+    benchmark::RegisterBenchmark("Lookup/OvexIdFromBI/idle",
+                                 [biId](benchmark::State& state) {
+                                     BigdataMapUtil& map = BigdataMapUtil::GetInstance();
+                                     Latency(state, [&] { return map.OvexIdFromBI(biId); });
+                                 })
+        ->UseManualTime()
+        ->Iterations(1);
+    for (const int pause : {0, 10}) {
+        const std::string name = "Lookup/OvexIdFromBI/reloading/pause_ms:" + std::to_string(pause);
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [biId, pause](benchmark::State& state) {
+                                         BigdataMapUtil& map = BigdataMapUtil::GetInstance();
+                                         const Reloader reloader{std::chrono::milliseconds(pause)};
+                                         Latency(state, [&] { return map.OvexIdFromBI(biId); });
+                                         state.counters["reloads"] =
+                                             static_cast<double>(reloader.Reloads());
+                                     })
+            ->UseManualTime()
+            ->Iterations(1);
+    }
+    benchmark::RegisterBenchmark("Floor/Lookup/OvexIdFromBI",
+                                 [biId](benchmark::State& state) {
+                                     const Floors& floors = *Context().floors;
+                                     Latency(state, [&] { return floors.OvexIdFromBI(biId); });
+                                 })
+        ->UseManualTime()
+        ->Iterations(1);
     Summary& summary = Summary::Get();
     summary.TimeRatio("OvexIdFromBI", "Lookup/OvexIdFromBI/idle", "Floor/Lookup/OvexIdFromBI", 0);
-    summary.TimeRatio("OvexIdFromBI while reloading", "Lookup/OvexIdFromBI/reloading",
-                      "Floor/Lookup/OvexIdFromBI", 0);
-    summary.CounterRatio("  slowest 1 %", "Lookup/OvexIdFromBI/reloading",
-                         "Floor/Lookup/OvexIdFromBI", "p99_ns", 0, "ns");
-    summary.CounterRatio("  slowest call", "Lookup/OvexIdFromBI/reloading",
-                         "Floor/Lookup/OvexIdFromBI", "max_ns", 0, "ns");
+    for (const int pause : {0, 10}) {
+        const std::string name = "Lookup/OvexIdFromBI/reloading/pause_ms:" + std::to_string(pause);
+        const std::string label = pause == 0 ? "OvexIdFromBI, reloads back to back"
+                                             : "OvexIdFromBI, 10 ms between reloads";
+        summary.TimeRatio(label, name, "Floor/Lookup/OvexIdFromBI", 0);
+        summary.CounterRatio("  median", name, "Floor/Lookup/OvexIdFromBI", "p50_ns", 0, "ns");
+        summary.CounterRatio("  99th percentile", name, "Floor/Lookup/OvexIdFromBI", "p99_ns", 0,
+                             "ns");
+        summary.CounterRatio("  slowest call", name, "Floor/Lookup/OvexIdFromBI", "max_ns", 0,
+                             "ns");
+    }
 }
