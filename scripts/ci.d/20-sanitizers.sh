@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sanitizer stage: the whole test suite built with clang -O1 under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the tests labelled "concurrency" (the reload storm among them)
-# under ThreadSanitizer. Any sanitizer report stops its test with a failure, and so this stage.
+# UndefinedBehaviorSanitizer, then the test executables that start threads (the target
+# bigdata_concurrency_tests: the reload storm and the threaded unit tests) under ThreadSanitizer. Any sanitizer report stops its test with a failure, and so this stage.
 #
 # BIGDATA_SANITIZER_BUILD_ROOT: folder for the two build trees (default build/).
 # BIGDATA_STORM_SECONDS: length of the reload storm in both runs (default 20).
@@ -30,13 +30,14 @@ echo "--- ASan + UBSan done after $((SECONDS - start)) s"
 echo "--- ThreadSanitizer: build the concurrency tests"
 cmake --preset tsan -B "$root/tsan" > /dev/null
 cmake --build "$root/tsan" -j "$jobs" --target bigdata_concurrency_tests
-echo "--- ThreadSanitizer: tests labelled concurrency"
+echo "--- ThreadSanitizer: every test of the executables built"
 # ThreadSanitizer of clang 14 cannot map its shadow memory when the kernel randomises more than
 # 28 bits of the address space; the tests then run with address randomisation off.
 run=()
 if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
     run=(setarch "$(uname -m)" -R)
 fi
-(cd "$root/tsan" && "${run[@]}" ctest -L concurrency -j "$jobs" --output-on-failure)
+# Executables outside bigdata_concurrency_tests are not built; CTest names them <target>_NOT_BUILT.
+(cd "$root/tsan" && "${run[@]}" ctest -E '_NOT_BUILT$' -j "$jobs" --output-on-failure)
 grep -h '^storm:' "$root/tsan/Testing/Temporary/LastTest.log" || true
 echo "--- sanitizer stage done after $((SECONDS - start)) s"

@@ -166,7 +166,7 @@ class ReloadStormTest : public ::testing::Test {
     std::atomic<long> ovexLines{0};
     std::atomic<long> otherLines{0};
     std::atomic<long> reloads{0};
-    std::atomic<long> splitPairs{0};  // IsBIIdMaped true, then OvexIdFromBI -1
+    std::atomic<long> splitPairs{0};  // a mapped answer, then the unmapped one
     std::atomic<bool> reloading{false};
     std::atomic<long long> worstLookupNs{0};
     std::atomic<long long> worstLookupDuringReloadNs{0};
@@ -223,8 +223,11 @@ void ReloadStormTest::HostThread(unsigned seed, Clock::time_point deadline) {
                 break;
             }
             case 3: {
-                const std::string bi = map.BIIdFromOvex((i % 2 == 0 ? kOffsetA : kOffsetB) + i);
+                const int ovexId = (i % 2 == 0 ? kOffsetA : kOffsetB) + i;
+                const bool mapped = map.IsOvexIdMaped(ovexId);
+                const std::string bi = map.BIIdFromOvex(ovexId);
                 Expect(bi == id || bi.empty(), "BIIdFromOvex", i);
+                if (mapped && bi.empty()) ++splitPairs;
                 break;
             }
             case 4:
