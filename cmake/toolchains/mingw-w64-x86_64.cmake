@@ -25,10 +25,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/modules)
 list(REMOVE_DUPLICATES CMAKE_MODULE_PATH)
 
-# Test discovery and ctest start the programs through Wine. Debian keeps the launcher out of PATH.
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    find_program(BIGDATA_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine)
-    if(BIGDATA_WINE)
-        set(CMAKE_CROSSCOMPILING_EMULATOR ${BIGDATA_WINE})
-    endif()
+# Test discovery and CTest start the programs through Wine (BIGDATA_WINE; Debian keeps the
+# launcher off PATH), by way of wine-run.sh.
+find_program(BIGDATA_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine)
+if(BIGDATA_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${BIGDATA_WINE})
 endif()

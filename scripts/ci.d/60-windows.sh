@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# CI stage: cross-builds everything for 64-bit Windows with MinGW-w64 and runs the whole test
+# suite under Wine, in a fresh Wine prefix in a temporary folder. Fails on any failing test.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib.sh
+
+ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine64 googletest
+
+wine=$(dpkg -L wine64 | grep -m 1 '/wine64$' || true)
+wineserver=$(dpkg -L wine64 | grep -m 1 '/wineserver64$' || true)
+[ -x "$wine" ] && [ -x "$wineserver" ] || { echo "wine64 launcher not found"; exit 1; }
+
+build=${BIGDATA_WINDOWS_BUILD_DIR:-build/windows}
+work=$(mktemp -d "${TMPDIR:-/tmp}/bigdata-wine.XXXXXX")
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and the prefix must not try to fetch them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+started=$SECONDS
+# One wine server for the whole stage, rather than one per burst of test processes.
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p >"$work/wineserver.log" 2>&1 || { cat "$work/wineserver.log"; exit 1; }
+# Creating the prefix takes a while; it runs while CMake configures and the libraries compile.
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1 &
+boot=$!
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DBIGDATA_WINE="$wine" \
+    -DBIGDATA_BUILD_BENCHMARKS=OFF -DBIGDATA_INSTALL=OFF
+cmake --build "$build" -j "$(bigdata_jobs)" --target BigdataOvexWrapper bigdata_test_support
+# Test discovery runs each test program under Wine, so the prefix must be ready from here on.
+wait "$boot" || { cat "$work/wineboot.log"; echo "wine prefix creation failed"; exit 1; }
+cmake --build "$build" -j "$(bigdata_jobs)"
+echo "windows build: $((SECONDS - started)) s"
+
+tested=$SECONDS
+(cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure)
+echo "windows tests: $((SECONDS - tested)) s"
+echo "windows stage passed in $((SECONDS - started)) s"
