@@ -344,7 +344,18 @@ void ReloadStormTest::ReloadThread(Clock::time_point deadline) {
             // Replaced in one step, as an editor or installer would, so a reading never sees
             // half a file.
             testsupport::ConfigFolder::Write(staging, content);
+#ifdef _WIN32
+            // Windows refuses to replace a file while a host thread's load has it open.
+            std::error_code busy;
+            for (int attempt = 0; attempt < 5000; ++attempt) {
+                std::filesystem::rename(staging, target, busy);
+                if (!busy) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (busy) std::filesystem::rename(staging, target);
+#else
             std::filesystem::rename(staging, target);
+#endif
         }
 
         reloading.store(true);
