@@ -9,8 +9,8 @@
 
 #include "KtFileUtilExport.h"
 
-// The parser behind the handles: tinyxml2 on POSIX systems; on Windows the stand-in's own
-// document model, filled by the system's XML reader.
+// The parser behind the handles: tinyxml2 on POSIX systems; on Windows the stand-in's own reader
+// and document model (KtXml_windows.cpp), which keeps to the same rules.
 #if defined(_WIN32)
 namespace ktfileutil {
 class XmlNode;
