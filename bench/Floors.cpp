@@ -39,6 +39,8 @@ int64_t EventTime(const std::string& text) {
 }  // namespace
 
 Floors::Floors(const GeneratedConfig& config) {
+    // Filled in the order a reading of the two files fills them, so that the nodes lie in memory
+    // as the library's do: the report map's three tables entry by entry, then the catalogue's.
     for (const GeneratedEvent& event : config.Events()) {
         ReportInfo info;
         info.biId = event.biId;
@@ -48,7 +50,8 @@ Floors::Floors(const GeneratedConfig& config) {
         reportInfoMap[event.biId] = info;
         biToOvexMap[event.biId] = event.ovexId;
         ovexToBiMap[event.ovexId] = event.biId;
-
+    }
+    for (const GeneratedEvent& event : config.Events()) {
         EventInfo record;
         record.id = std::stoi(event.biId);
         record.type = event.type;

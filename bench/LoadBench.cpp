@@ -68,13 +68,19 @@ ProbeResult RunProbe(const std::string& kind, const std::string& folder) {
     return result;
 }
 
+constexpr int kAttempts = 3;
+
 void LoadOnce(benchmark::State& state, const std::string& kind, size_t events) {
     const GeneratedConfig& config = *Context().loadConfigs.at(events);
     double heap = 0, rss = 0, growth = 0, parse = 0;
     for (auto _ : state) {
+        // The best of a few fresh processes: other work on the machine only ever adds time.
         ProbeResult result;
         try {
-            result = RunProbe(kind, config.Root());
+            for (int attempt = 0; attempt < (Context().smoke ? 1 : kAttempts); ++attempt) {
+                const ProbeResult next = RunProbe(kind, config.Root());
+                if (attempt == 0 || next.ns < result.ns) result = next;
+            }
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
@@ -102,10 +108,7 @@ std::string Events(size_t events) {
 void RegisterLoadBenchmarks() {
     for (const auto& entry : Context().loadConfigs) {
         const size_t events = entry.first;
-        const int iterations = Context().smoke    ? 1
-                               : events >= 100000 ? 5
-                               : events >= 10000  ? 10
-                                                  : 20;
+        const int iterations = Context().smoke ? 1 : events >= 100000 ? 2 : events >= 10000 ? 4 : 8;
         const double target = events >= 100000 ? 1 : 0;
         const std::string suffix = "/events:" + Events(events);
         const struct {

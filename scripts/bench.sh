@@ -11,4 +11,6 @@ ensure_packages "${BIGDATA_BASE_PACKAGES[@]}"
 build=${BIGDATA_BENCH_BUILD_DIR:-build/bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBIGDATA_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$(bigdata_jobs)" --target bigdata_bench bigdata_load_probe
-"$build/bin/bigdata_bench" --benchmark_repetitions=3 "$@"
+# Repetitions in random order, so that a product figure and its floor meet the same noise; the
+# table takes the best repetition of each.
+"$build/bin/bigdata_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true "$@"
