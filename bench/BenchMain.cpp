@@ -210,8 +210,7 @@ int main(int argc, char** argv) {
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const bool complete = Summary::Get().Print(std::cout);
-    // A partial run (a --benchmark_filter) leaves rows without figures; that is no failure.
-    (void)complete;
+    // A partial run (a --benchmark_filter) leaves rows "absent"; that is no failure.
+    Summary::Get().Print(std::cout);
     return 0;
 }

@@ -70,33 +70,45 @@ ProbeResult RunProbe(const std::string& kind, const std::string& folder) {
 
 constexpr int kAttempts = 3;
 
-void LoadOnce(benchmark::State& state, const std::string& kind, size_t events) {
+// Each iteration loads the file in fresh processes through the library and through tinyxml2
+// alone, alternately, and keeps the best time of each (other work on the machine only ever adds
+// time). The iteration's time is the library's; counters give both sides.
+void LoadPaired(benchmark::State& state, const std::string& product, const std::string& floor,
+                size_t events) {
     const GeneratedConfig& config = *Context().loadConfigs.at(events);
-    double heap = 0, rss = 0, growth = 0, parse = 0;
+    const int attempts = Context().smoke ? 1 : kAttempts;
+    double sums[7] = {0, 0, 0, 0, 0, 0, 0};
     for (auto _ : state) {
-        // The best of a few fresh processes: other work on the machine only ever adds time.
-        ProbeResult result;
+        ProbeResult mine, least;
         try {
-            for (int attempt = 0; attempt < (Context().smoke ? 1 : kAttempts); ++attempt) {
-                const ProbeResult next = RunProbe(kind, config.Root());
-                if (attempt == 0 || next.ns < result.ns) result = next;
+            for (int attempt = 0; attempt < attempts; ++attempt) {
+                const bool productFirst = attempt % 2 == 0;
+                const ProbeResult first = RunProbe(productFirst ? product : floor, config.Root());
+                const ProbeResult second = RunProbe(productFirst ? floor : product, config.Root());
+                const ProbeResult& a = productFirst ? first : second;
+                const ProbeResult& b = productFirst ? second : first;
+                if (attempt == 0 || a.ns < mine.ns) mine = a;
+                if (attempt == 0 || b.ns < least.ns) least = b;
             }
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
         }
-        state.SetIterationTime(static_cast<double>(result.ns) / 1e9);
-        heap += static_cast<double>(result.heapPeak) / (1 << 20);
-        rss += static_cast<double>(result.maxRssKb) / 1024;
-        growth += static_cast<double>(result.rssGrowthKb) / 1024;
-        parse += static_cast<double>(result.parseNs) / 1e6;
+        state.SetIterationTime(static_cast<double>(mine.ns) / 1e9);
+        sums[0] += static_cast<double>(mine.ns) / 1e6;
+        sums[1] += static_cast<double>(least.ns) / 1e6;
+        sums[2] += static_cast<double>(least.parseNs) / 1e6;
+        sums[3] += static_cast<double>(mine.heapPeak) / (1 << 20);
+        sums[4] += static_cast<double>(least.heapPeak) / (1 << 20);
+        sums[5] += static_cast<double>(mine.maxRssKb) / 1024;
+        sums[6] += static_cast<double>(least.maxRssKb) / 1024;
     }
     const double runs = static_cast<double>(state.iterations());
     if (runs == 0) return;
-    state.counters["heap_peak_MB"] = heap / runs;
-    state.counters["maxrss_MB"] = rss / runs;
-    state.counters["rss_growth_MB"] = growth / runs;
-    if (kind.rfind("xml-", 0) == 0) state.counters["parse_only_ms"] = parse / runs;
+    const char* names[7] = {"product_ms",      "floor_ms",      "floor_parse_only_ms",
+                            "product_heap_MB", "floor_heap_MB", "product_rss_MB",
+                            "floor_rss_MB"};
+    for (int i = 0; i < 7; ++i) state.counters[names[i]] = sums[i] / runs;
 }
 
 std::string Events(size_t events) {
@@ -110,7 +122,6 @@ void RegisterLoadBenchmarks() {
         const size_t events = entry.first;
         const int iterations = Context().smoke ? 1 : events >= 100000 ? 2 : events >= 10000 ? 4 : 8;
         const double target = events >= 100000 ? 1 : 0;
-        const std::string suffix = "/events:" + Events(events);
         const struct {
             const char* title;
             const char* product;
@@ -118,28 +129,23 @@ void RegisterLoadBenchmarks() {
         } kinds[] = {{"LoadBigdataMap", "map", "xml-map"},
                      {"catalogue Load", "catalogue", "xml-catalogue"}};
         for (const auto& kind : kinds) {
-            const std::string name = std::string("Load/") + kind.product + suffix;
-            const std::string floor = std::string("Floor/Load/tinyxml2-") + kind.product + suffix;
+            const std::string name =
+                std::string("Load/") + kind.product + "/events:" + Events(events);
             const std::string product = kind.product;
-            const std::string floorKind = kind.floor;
-            benchmark::RegisterBenchmark(
-                name.c_str(),
-                [product, events](benchmark::State& state) { LoadOnce(state, product, events); })
-                ->UseManualTime()
-                ->Iterations(iterations)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(floor.c_str(),
-                                         [floorKind, events](benchmark::State& state) {
-                                             LoadOnce(state, floorKind, events);
+            const std::string floor = kind.floor;
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [product, floor, events](benchmark::State& state) {
+                                             LoadPaired(state, product, floor, events);
                                          })
                 ->UseManualTime()
                 ->Iterations(iterations)
                 ->Unit(benchmark::kMillisecond);
             const std::string label = std::string(kind.title) + ", " + Events(events) + " events";
-            Summary::Get().TimeRatio(label, name, floor, 2.0 * target);
-            Summary::Get().CounterRatio(label + ", peak heap", name, floor, "heap_peak_MB",
-                                        1.3 * target, "MB");
-            Summary::Get().CounterRatio(label + ", peak RSS", name, floor, "maxrss_MB", 0, "MB");
+            Summary& summary = Summary::Get();
+            summary.Paired(label, name, "product_ms", "floor_ms", 2.0 * target, "ms");
+            summary.Paired(label + ", peak heap", name, "product_heap_MB", "floor_heap_MB",
+                           1.3 * target, "MB");
+            summary.Paired(label + ", peak RSS", name, "product_rss_MB", "floor_rss_MB", 0, "MB");
         }
     }
 }

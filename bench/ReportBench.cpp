@@ -6,6 +6,7 @@
 
 #include "BenchContext.h"
 #include "NuBiDataReportWrapper.h"
+#include "Paired.h"
 #include "Summary.h"
 
 namespace {
@@ -22,20 +23,18 @@ const int kEventId = std::stoi(GeneratedConfig::BiIdOf(kReportEventIndex));
 
 void RegisterReportBenchmarks() {
     for (const int count : {2, 8, 32}) {
-        const std::string suffix = "/args:" + std::to_string(count);
-        benchmark::RegisterBenchmark(("Report" + suffix).c_str(), [count](benchmark::State& state) {
+        const std::string name = "Report/args:" + std::to_string(count);
+        benchmark::RegisterBenchmark(name.c_str(), [count](benchmark::State& state) {
             const std::vector<std::string> args = Arguments(static_cast<size_t>(count));
             NuBiDataReportWrapper* wrapper = NuBiDataReportWrapper::GetInstance();
-            for (auto _ : state) benchmark::DoNotOptimize(wrapper->Report(kEventId, args));
-        });
-        benchmark::RegisterBenchmark(
-            ("Floor/Report" + suffix).c_str(), [count](benchmark::State& state) {
-                const std::vector<std::string> args = Arguments(static_cast<size_t>(count));
-                const Floors& floors = *Context().floors;
-                for (auto _ : state) benchmark::DoNotOptimize(floors.Report(kEventId, args));
-            });
-        Summary::Get().TimeRatio("Report, " + std::to_string(count) + " arguments",
-                                 "Report" + suffix, "Floor/Report" + suffix, count == 8 ? 0 : 1.5);
+            const Floors& floors = *Context().floors;
+            paired::Run(
+                state, [&] { return wrapper->Report(kEventId, args); },
+                [&] { return floors.Report(kEventId, args); });
+        })->UseManualTime();
+        Summary::Get().Paired("Report, " + std::to_string(count) + " arguments", name, "product_ns",
+                              "floor_ns", count == 8 ? 0 : 1.5, "ns");
     }
-    Summary::Get().Growth("Report, 32 against 2 arguments", "Report/args:32", "Report/args:2", 20);
+    Summary::Get().Growth("Report, 32 against 2 arguments", "Report/args:32", "Report/args:2",
+                          "product_ns", 20);
 }

@@ -5,6 +5,7 @@
 
 #include "BenchContext.h"
 #include "BigdataReportRouter.h"
+#include "Paired.h"
 #include "ProdfitControl.h"
 #include "Summary.h"
 
@@ -21,29 +22,22 @@ void SetRegion(bool china) {
 void RegisterRouterBenchmarks() {
     const std::string eventId = GeneratedConfig::BiIdOf(kReportEventIndex);
     for (const bool china : {true, false}) {
-        const std::string suffix = china ? "/china" : "/overseas";
-        benchmark::RegisterBenchmark(
-            ("NeedReportOvex" + suffix).c_str(), [china, eventId](benchmark::State& state) {
-                SetRegion(china);
-                for (auto _ : state) {
-                    benchmark::DoNotOptimize(BigdataReportRouter::NeedReportOvex(eventId));
-                }
-            });
-        benchmark::RegisterBenchmark(
-            ("Floor/NeedReportOvex" + suffix).c_str(), [china, eventId](benchmark::State& state) {
-                SetRegion(china);
-                const Floors& floors = *Context().floors;
-                for (auto _ : state) benchmark::DoNotOptimize(floors.NeedReportOvex(eventId));
-            });
-        Summary::Get().TimeRatio(std::string("NeedReportOvex, ") + (china ? "China" : "overseas"),
-                                 "NeedReportOvex" + suffix, "Floor/NeedReportOvex" + suffix, 0);
+        const std::string name = std::string("NeedReportOvex") + (china ? "/china" : "/overseas");
+        benchmark::RegisterBenchmark(name.c_str(), [china, eventId](benchmark::State& state) {
+            SetRegion(china);
+            const Floors& floors = *Context().floors;
+            paired::Run(
+                state, [&] { return BigdataReportRouter::NeedReportOvex(eventId); },
+                [&] { return floors.NeedReportOvex(eventId); });
+        })->UseManualTime();
+        Summary::Get().Paired(std::string("NeedReportOvex, ") + (china ? "China" : "overseas"),
+                              name, "product_ns", "floor_ns", 0, "ns");
     }
     benchmark::RegisterBenchmark("CanReportBI", [eventId](benchmark::State& state) {
-        for (auto _ : state) benchmark::DoNotOptimize(BigdataReportRouter::CanReportBI(eventId));
-    });
-    benchmark::RegisterBenchmark("Floor/CanReportBI", [eventId](benchmark::State& state) {
         const Floors& floors = *Context().floors;
-        for (auto _ : state) benchmark::DoNotOptimize(floors.CanReportBI(eventId));
-    });
-    Summary::Get().TimeRatio("CanReportBI", "CanReportBI", "Floor/CanReportBI", 0);
+        paired::Run(
+            state, [&] { return BigdataReportRouter::CanReportBI(eventId); },
+            [&] { return floors.CanReportBI(eventId); });
+    })->UseManualTime();
+    Summary::Get().Paired("CanReportBI", "CanReportBI", "product_ns", "floor_ns", 0, "ns");
 }

@@ -6,6 +6,7 @@
 
 #include "BenchContext.h"
 #include "LogInfo.h"
+#include "Paired.h"
 #include "Summary.h"
 #include "ZerelDataReportWrapper.h"
 
@@ -42,22 +43,20 @@ LogInfo Message(const std::string& source, bool timestamp) {
 void RegisterSendMsgBenchmarks() {
     for (const std::string source : {"json", "named", "positions"}) {
         for (const bool timestamp : {true, false}) {
-            const std::string suffix = "/" + source + (timestamp ? "/timestamp" : "/no-timestamp");
-            benchmark::RegisterBenchmark(
-                ("SendMsg" + suffix).c_str(), [source, timestamp](benchmark::State& state) {
-                    LogInfo info = Message(source, timestamp);
-                    ZerelDataReportWrapper& wrapper = ZerelDataReportWrapper::Instance();
-                    for (auto _ : state) benchmark::DoNotOptimize(wrapper.SendMsg(info));
-                });
-            benchmark::RegisterBenchmark(("Floor/SendMsg" + suffix).c_str(),
-                                         [source, timestamp](benchmark::State& state) {
-                                             LogInfo info = Message(source, timestamp);
-                                             const Floors& floors = *Context().floors;
-                                             for (auto _ : state)
-                                                 benchmark::DoNotOptimize(floors.SendMsg(info));
-                                         });
-            Summary::Get().TimeRatio("SendMsg, " + source + (timestamp ? "" : ", no timestamp"),
-                                     "SendMsg" + suffix, "Floor/SendMsg" + suffix, 1.5);
+            const std::string name =
+                "SendMsg/" + source + (timestamp ? "/timestamp" : "/no-timestamp");
+            benchmark::RegisterBenchmark(name.c_str(), [source,
+                                                        timestamp](benchmark::State& state) {
+                LogInfo info = Message(source, timestamp);
+                LogInfo copy = info;
+                ZerelDataReportWrapper& wrapper = ZerelDataReportWrapper::Instance();
+                const Floors& floors = *Context().floors;
+                paired::Run(
+                    state, [&] { return wrapper.SendMsg(info); },
+                    [&] { return floors.SendMsg(copy); });
+            })->UseManualTime();
+            Summary::Get().Paired("SendMsg, " + source + (timestamp ? "" : ", no timestamp"), name,
+                                  "product_ns", "floor_ns", 1.5, "ns");
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Summary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,12 @@ std::string Time(double ns) {
     if (ns >= 1e6) return Format("%.2f ms", ns / 1e6);
     if (ns >= 1e3) return Format("%.2f us", ns / 1e3);
     return Format("%.0f ns", ns);
+}
+
+std::string Value(double value, const std::string& unit) {
+    if (unit == "ns") return Time(value);
+    if (unit == "ms") return Time(value * 1e6);
+    return Format("%.1f ", value) + unit;
 }
 
 void Line(std::ostream& out, const std::string& label, const std::string& value,
@@ -35,30 +42,33 @@ Summary& Summary::Get() {
     return summary;
 }
 
+void Summary::Paired(const std::string& label, const std::string& name,
+                     const std::string& productCounter, const std::string& floorCounter,
+                     double target, const std::string& unit) {
+    rows_.push_back({Kind::kPaired, label, name, name, productCounter, floorCounter, unit, target});
+}
+
 void Summary::TimeRatio(const std::string& label, const std::string& product,
-                        const std::string& floor, double target) {
-    Row row{Kind::kTime, label, product, floor, "", "", "", "", target, 1};
-    rows_.push_back(row);
+                        const std::string& floor) {
+    rows_.push_back({Kind::kTime, label, product, floor, "", "", "ns", 0});
 }
 
 void Summary::CounterRatio(const std::string& label, const std::string& product,
-                           const std::string& floor, const std::string& counter, double target,
+                           const std::string& floor, const std::string& counter,
                            const std::string& unit) {
-    Row row{Kind::kCounter, label, product, floor, counter, unit, "", "", target, 1};
-    rows_.push_back(row);
+    rows_.push_back({Kind::kCounter, label, product, floor, counter, counter, unit, 0});
 }
 
 void Summary::Growth(const std::string& label, const std::string& many, const std::string& few,
-                     double target) {
-    Row row{Kind::kGrowth, label, many, few, "", "", "", "", target, 1};
-    rows_.push_back(row);
+                     const std::string& counter, double target) {
+    rows_.push_back({Kind::kGrowth, label, many, few, counter, counter, "ns", target});
 }
 
 void Summary::Scaling(const std::string& label, const std::string& threaded,
                       const std::string& single, int threads, double target,
                       const std::string& floorThreaded, const std::string& floorSingle) {
-    Row row{Kind::kScaling, label,       threaded, single, "calls_per_s", "",
-            floorThreaded,  floorSingle, target,   threads};
+    Row row{Kind::kScaling, label, threaded, single, floorThreaded, floorSingle, "", target};
+    row.threads = threads;
     rows_.push_back(row);
 }
 
@@ -66,91 +76,120 @@ void Summary::Record(const benchmark::BenchmarkReporter::Run& run) {
     if (run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration || run.error_occurred) {
         return;
     }
+    RunResult result;
+    result.timeNs = run.GetAdjustedRealTime() *
+                    benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                    benchmark::GetTimeUnitMultiplier(run.time_unit);
+    for (const auto& counter : run.counters) result.counters[counter.first] = counter.second.value;
     // The registered name, without the suffixes that fixed iterations or manual time add.
-    const std::string name = run.run_name.function_name;
-    const double timeNs = run.GetAdjustedRealTime() *
-                          benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                          benchmark::GetTimeUnitMultiplier(run.time_unit);
-    auto found = best_.find(name);
-    if (found != best_.end() && found->second.timeNs <= timeNs) return;
-    Best& best = best_[name];
-    best.timeNs = timeNs;
-    best.counters.clear();
-    for (const auto& counter : run.counters) best.counters[counter.first] = counter.second.value;
+    runs_[run.run_name.function_name].push_back(result);
 }
 
-const Summary::Best* Summary::Find(const std::string& name) const {
-    const auto it = best_.find(name);
-    return it == best_.end() ? nullptr : &it->second;
+bool Summary::Least(const std::string& name, const std::string& counter, double& value) const {
+    const auto it = runs_.find(name);
+    if (it == runs_.end()) return false;
+    bool found = false;
+    for (const RunResult& run : it->second) {
+        const auto c = run.counters.find(counter);
+        if (!counter.empty() && c == run.counters.end()) continue;
+        const double v = counter.empty() ? run.timeNs : c->second;
+        if (!found || v < value) value = v;
+        found = true;
+    }
+    return found;
 }
 
-bool Summary::Print(std::ostream& out) const {
-    bool complete = true;
+bool Summary::MostCounter(const std::string& name, const std::string& counter,
+                          double& value) const {
+    const auto it = runs_.find(name);
+    if (it == runs_.end()) return false;
+    bool found = false;
+    for (const RunResult& run : it->second) {
+        const auto c = run.counters.find(counter);
+        if (c == run.counters.end()) continue;
+        if (!found || c->second > value) value = c->second;
+        found = true;
+    }
+    return found;
+}
+
+bool Summary::MedianRatio(const std::string& name, const std::string& productCounter,
+                          const std::string& floorCounter, double& ratio) const {
+    const auto it = runs_.find(name);
+    if (it == runs_.end()) return false;
+    std::vector<double> ratios;
+    for (const RunResult& run : it->second) {
+        const auto a = run.counters.find(productCounter);
+        const auto b = run.counters.find(floorCounter);
+        if (a != run.counters.end() && b != run.counters.end() && b->second > 0) {
+            ratios.push_back(a->second / b->second);
+        }
+    }
+    if (ratios.empty()) return false;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t middle = ratios.size() / 2;
+    ratio = ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    return true;
+}
+
+void Summary::Print(std::ostream& out) const {
     out << "\n";
     Line(out, "scenario", "value", "floor", "ratio", "target", "result", "");
     for (const Row& row : rows_) {
-        const Best* product = Find(row.product);
-        const Best* floor = Find(row.floor);
-        if (product == nullptr || floor == nullptr) {
-            Line(out, row.label, "-", "-", "-", "-", "absent", "");
-            complete = false;
-            continue;
-        }
-        std::string value, floorText, note;
-        double ratio = 0;
+        double value = 0, floor = 0, ratio = 0;
+        bool present = false;
         bool atLeast = false;
+        std::string valueText, floorText, note;
         switch (row.kind) {
+            case Kind::kPaired:
+                present = Least(row.product, row.productCounter, value) &&
+                          Least(row.floor, row.floorCounter, floor) &&
+                          MedianRatio(row.product, row.productCounter, row.floorCounter, ratio);
+                break;
+            case Kind::kCounter:
+                present = MostCounter(row.product, row.productCounter, value) &&
+                          MostCounter(row.floor, row.floorCounter, floor) && floor > 0;
+                if (present) ratio = value / floor;
+                break;
             case Kind::kTime:
-                value = Time(product->timeNs);
-                floorText = Time(floor->timeNs);
-                ratio = product->timeNs / floor->timeNs;
-                break;
             case Kind::kGrowth:
-                value = Time(product->timeNs);
-                floorText = Time(floor->timeNs);
-                ratio = product->timeNs / floor->timeNs;
-                note = "(against the smaller call)";
+                present = Least(row.product, row.productCounter, value) &&
+                          Least(row.floor, row.floorCounter, floor) && floor > 0;
+                if (present) ratio = value / floor;
+                if (row.kind == Kind::kGrowth) note = "(against the smaller call)";
                 break;
-            case Kind::kCounter: {
-                const double a =
-                    product->counters.count(row.counter) ? product->counters.at(row.counter) : 0;
-                const double b =
-                    floor->counters.count(row.counter) ? floor->counters.at(row.counter) : 0;
-                value = row.unit == "ns" ? Time(a) : Format("%.1f ", a) + row.unit;
-                floorText = row.unit == "ns" ? Time(b) : Format("%.1f ", b) + row.unit;
-                ratio = b > 0 ? a / b : 0;
-                break;
-            }
             case Kind::kScaling: {
-                const double many =
-                    product->counters.count(row.counter) ? product->counters.at(row.counter) : 0;
-                const double one =
-                    floor->counters.count(row.counter) ? floor->counters.at(row.counter) : 0;
-                value = Format("%.2f M/s", many / 1e6);
-                floorText = Format("%.2f M/s", row.threads * one / 1e6);
-                ratio = one > 0 ? many / (row.threads * one) : 0;
                 atLeast = true;
-                const Best* plainMany = Find(row.floorThreaded);
-                const Best* plainOne = Find(row.floorSingle);
-                if (plainMany != nullptr && plainOne != nullptr &&
-                    plainOne->counters.count(row.counter) &&
-                    plainMany->counters.count(row.counter)) {
+                double one = 0;
+                present = MostCounter(row.product, "calls_per_s", value) &&
+                          MostCounter(row.floor, "calls_per_s", one) && one > 0;
+                if (!present) break;
+                floor = row.threads * one;
+                ratio = value / floor;
+                valueText = Format("%.2f M/s", value / 1e6);
+                floorText = Format("%.2f M/s", floor / 1e6);
+                double plainMany = 0, plainOne = 0;
+                if (MostCounter(row.productCounter, "calls_per_s", plainMany) &&
+                    MostCounter(row.floorCounter, "calls_per_s", plainOne) && plainOne > 0) {
                     note = "(plain tables scale " +
-                           Format("%.2f", plainMany->counters.at(row.counter) /
-                                              (row.threads * plainOne->counters.at(row.counter))) +
-                           ")";
+                           Format("%.2f", plainMany / (row.threads * plainOne)) + ")";
                 }
                 break;
             }
         }
-        std::string target = "-", status = "";
+        if (!present) {
+            Line(out, row.label, "-", "-", "-", "-", "absent", "");
+            continue;
+        }
+        if (valueText.empty()) valueText = Value(value, row.unit);
+        if (floorText.empty()) floorText = Value(floor, row.unit);
+        std::string target = "-", status;
         if (row.target > 0) {
             target = (atLeast ? ">= " : "<= ") + Format("%.2f", row.target);
             status = (atLeast ? ratio >= row.target : ratio <= row.target) ? "met" : "MISSED";
         }
-        Line(out, row.label, value, floorText, Format("%.2f", ratio), target, status, note);
+        Line(out, row.label, valueText, floorText, Format("%.2f", ratio), target, status, note);
     }
-    return complete;
 }
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {

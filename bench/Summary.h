@@ -1,7 +1,6 @@
 // The short table printed after a run: each scenario beside its floor, the ratio, the target and
 // whether it was met. Scenarios register their rows before the run; the reporter feeds every
-// finished run in; Print works out the rows from the best run of each benchmark (the one with the
-// least time per iteration, which holds best on a noisy machine).
+// finished run in; Print works the rows out from all repetitions of each benchmark.
 //
 // Thread safety: none; used from the benchmark's main thread only.
 #pragma once
@@ -17,45 +16,54 @@ class Summary {
   public:
     static Summary& Get();
 
-    // Time per call of `product` against `floor`; met when the ratio is at most `target` (no
-    // target when `target` is 0).
-    void TimeRatio(const std::string& label, const std::string& product, const std::string& floor,
-                   double target);
-    // The same for the counter `counter` of both runs.
+    // The counters `productCounter` and `floorCounter` of the same runs of `name` (see Paired.h):
+    // the ratio is the median over the repetitions of each run's own ratio; the figures shown are
+    // the best of each side. Met when the ratio is at most `target` (no target when it is 0).
+    void Paired(const std::string& label, const std::string& name,
+                const std::string& productCounter, const std::string& floorCounter, double target,
+                const std::string& unit);
+    // The best time per iteration of `product` against that of `floor`, two benchmarks; no target.
+    void TimeRatio(const std::string& label, const std::string& product, const std::string& floor);
+    // The worst (largest) value of the counter `counter` over the repetitions of `product`
+    // against that of `floor`; no target. For latencies, where the worst case is the point.
     void CounterRatio(const std::string& label, const std::string& product,
-                      const std::string& floor, const std::string& counter, double target,
+                      const std::string& floor, const std::string& counter,
                       const std::string& unit);
-    // Time per call of `many` against that of `few`; met when at most `target`.
+    // The best `counter` of `many` against that of `few`; met when at most `target`.
     void Growth(const std::string& label, const std::string& many, const std::string& few,
-                double target);
-    // Throughput counter "calls_per_s" of `threaded` (run with `threads` threads) against
-    // `threads` times that of `single`; met when at least `target`. `floorThreaded` and
+                const std::string& counter, double target);
+    // The best throughput counter "calls_per_s" of `threaded` (run with `threads` threads)
+    // against `threads` times that of `single`; met when at least `target`. `floorThreaded` and
     // `floorSingle` give the plain-table scaling beside it.
     void Scaling(const std::string& label, const std::string& threaded, const std::string& single,
                  int threads, double target, const std::string& floorThreaded,
                  const std::string& floorSingle);
 
     void Record(const benchmark::BenchmarkReporter::Run& run);
-    // False when a benchmark a row needs did not run.
-    bool Print(std::ostream& out) const;
+    void Print(std::ostream& out) const;
 
   private:
-    struct Best {
-        double timeNs = 0;
-        std::map<std::string, double> counters;
-    };
-    enum class Kind { kTime, kCounter, kGrowth, kScaling };
+    enum class Kind { kPaired, kTime, kCounter, kGrowth, kScaling };
     struct Row {
         Kind kind;
-        std::string label, product, floor, counter, unit, floorThreaded, floorSingle;
+        std::string label, product, floor, productCounter, floorCounter, unit;
         double target = 0;
         int threads = 1;
     };
+    // One finished repetition: its time per iteration and its counters.
+    struct RunResult {
+        double timeNs = 0;
+        std::map<std::string, double> counters;
+    };
 
-    const Best* Find(const std::string& name) const;
+    // The least value of `counter` ("" for the time) over the runs of `name`; false when absent.
+    bool Least(const std::string& name, const std::string& counter, double& value) const;
+    bool MostCounter(const std::string& name, const std::string& counter, double& value) const;
+    bool MedianRatio(const std::string& name, const std::string& productCounter,
+                     const std::string& floorCounter, double& ratio) const;
 
     std::vector<Row> rows_;
-    std::map<std::string, Best> best_;
+    std::map<std::string, std::vector<RunResult>> runs_;
 };
 
 // Console output as usual, and every run handed to the summary.

@@ -170,16 +170,15 @@ void RegisterThreadBenchmarks() {
         ->UseManualTime()
         ->Iterations(1);
     Summary& summary = Summary::Get();
-    summary.TimeRatio("OvexIdFromBI", "Lookup/OvexIdFromBI/idle", "Floor/Lookup/OvexIdFromBI", 0);
+    summary.TimeRatio("OvexIdFromBI", "Lookup/OvexIdFromBI/idle", "Floor/Lookup/OvexIdFromBI");
     for (const int pause : {0, 10}) {
         const std::string name = "Lookup/OvexIdFromBI/reloading/pause_ms:" + std::to_string(pause);
         const std::string label = pause == 0 ? "OvexIdFromBI, reloads back to back"
                                              : "OvexIdFromBI, 10 ms between reloads";
-        summary.TimeRatio(label, name, "Floor/Lookup/OvexIdFromBI", 0);
-        summary.CounterRatio("  median", name, "Floor/Lookup/OvexIdFromBI", "p50_ns", 0, "ns");
-        summary.CounterRatio("  99th percentile", name, "Floor/Lookup/OvexIdFromBI", "p99_ns", 0,
+        summary.TimeRatio(label, name, "Floor/Lookup/OvexIdFromBI");
+        summary.CounterRatio("  median", name, "Floor/Lookup/OvexIdFromBI", "p50_ns", "ns");
+        summary.CounterRatio("  99th percentile", name, "Floor/Lookup/OvexIdFromBI", "p99_ns",
                              "ns");
-        summary.CounterRatio("  slowest call", name, "Floor/Lookup/OvexIdFromBI", "max_ns", 0,
-                             "ns");
+        summary.CounterRatio("  slowest call", name, "Floor/Lookup/OvexIdFromBI", "max_ns", "ns");
     }
 }
