@@ -24,7 +24,8 @@ struct BenchContext {
     std::unique_ptr<Floors> floors;
     // Read by the load scenarios, by number of events.
     std::map<size_t, std::unique_ptr<GeneratedConfig>> loadConfigs;
-    // Thread counts of the throughput scenario, none above the machine's cores.
+    // Thread counts of the throughput scenario (each against one thread), none above the
+    // machine's cores.
     std::vector<int> threadCounts;
 };
 

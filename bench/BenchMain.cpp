@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
 
     context.probePath = SelfFolder() + "/bigdata_load_probe";
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (const int threads : {1, 2, 4, 8}) {
+    for (const int threads : {2, 4, 8}) {
         if (static_cast<unsigned>(threads) <= cores) context.threadCounts.push_back(threads);
     }
 

@@ -64,10 +64,10 @@ void Summary::Growth(const std::string& label, const std::string& many, const st
     rows_.push_back({Kind::kGrowth, label, many, few, counter, counter, "ns", target});
 }
 
-void Summary::Scaling(const std::string& label, const std::string& threaded,
-                      const std::string& single, int threads, double target,
-                      const std::string& floorThreaded, const std::string& floorSingle) {
-    Row row{Kind::kScaling, label, threaded, single, floorThreaded, floorSingle, "", target};
+void Summary::Scaling(const std::string& label, const std::string& threaded, int threads,
+                      double target, const std::string& floorThreaded) {
+    Row row{Kind::kScaling,       label, threaded, floorThreaded, "calls_per_s",
+            "single_calls_per_s", "",    target};
     row.threads = threads;
     rows_.push_back(row);
 }
@@ -161,18 +161,17 @@ void Summary::Print(std::ostream& out) const {
             case Kind::kScaling: {
                 atLeast = true;
                 double one = 0;
-                present = MostCounter(row.product, "calls_per_s", value) &&
-                          MostCounter(row.floor, "calls_per_s", one) && one > 0;
+                present = MostCounter(row.product, row.productCounter, value) &&
+                          MostCounter(row.product, row.floorCounter, one) &&
+                          MedianRatio(row.product, row.productCounter, row.floorCounter, ratio);
                 if (!present) break;
+                ratio /= row.threads;
                 floor = row.threads * one;
-                ratio = value / floor;
                 valueText = Format("%.2f M/s", value / 1e6);
                 floorText = Format("%.2f M/s", floor / 1e6);
-                double plainMany = 0, plainOne = 0;
-                if (MostCounter(row.productCounter, "calls_per_s", plainMany) &&
-                    MostCounter(row.floorCounter, "calls_per_s", plainOne) && plainOne > 0) {
-                    note = "(plain tables scale " +
-                           Format("%.2f", plainMany / (row.threads * plainOne)) + ")";
+                double plain = 0;
+                if (MedianRatio(row.floor, row.productCounter, row.floorCounter, plain)) {
+                    note = "(plain tables scale " + Format("%.2f", plain / row.threads) + ")";
                 }
                 break;
             }

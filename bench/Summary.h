@@ -32,12 +32,12 @@ class Summary {
     // The best `counter` of `many` against that of `few`; met when at most `target`.
     void Growth(const std::string& label, const std::string& many, const std::string& few,
                 const std::string& counter, double target);
-    // The best throughput counter "calls_per_s" of `threaded` (run with `threads` threads)
-    // against `threads` times that of `single`; met when at least `target`. `floorThreaded` and
-    // `floorSingle` give the plain-table scaling beside it.
-    void Scaling(const std::string& label, const std::string& threaded, const std::string& single,
-                 int threads, double target, const std::string& floorThreaded,
-                 const std::string& floorSingle);
+    // The counter "calls_per_s" of `threaded` (run with `threads` threads) against `threads`
+    // times its "single_calls_per_s" (one thread, same runs; see ThreadBench.cpp): the median
+    // ratio over the repetitions, met when at least `target`. `floorThreaded` gives the same
+    // scaling of the plain tables beside it.
+    void Scaling(const std::string& label, const std::string& threaded, int threads, double target,
+                 const std::string& floorThreaded);
 
     void Record(const benchmark::BenchmarkReporter::Run& run);
     void Print(std::ostream& out) const;

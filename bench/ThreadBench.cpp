@@ -26,34 +26,54 @@ std::vector<std::string> Arguments() {
     return args;
 }
 
-// Each iteration starts `threads` threads that wait until all are ready, then make `calls`
-// calls each; the iteration's time runs from the start signal until the last thread is done.
+// The calls per second of `threads` threads that each make `calls` calls, from the moment all
+// are ready until the last is done.
+template <typename Call>
+double CallsPerSecond(int threads, int calls, const Call& call) {
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            ready.fetch_add(1);
+            while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+            for (int i = 0; i < calls; ++i) call();
+        });
+    }
+    while (ready.load() != threads) std::this_thread::yield();
+    const auto start = Clock::now();
+    go.store(true, std::memory_order_release);
+    for (std::thread& worker : workers) worker.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    return static_cast<double>(calls) * threads / elapsed;
+}
+
+// Each iteration measures `threads` threads and one thread, in alternating order, so that both
+// meet the same state of the machine. Counters: "calls_per_s" (all threads together) and
+// "single_calls_per_s"; the iteration's time is that of the threaded calls.
 template <typename Call>
 void Throughput(benchmark::State& state, int threads, Call call) {
     const int calls = Context().smoke ? 100 : 20000;
-    double seconds = 0;
-    double total = 0;
+    double many = 0, one = 0;
+    bool threadedFirst = true;
     for (auto _ : state) {
-        std::atomic<int> ready{0};
-        std::atomic<bool> go{false};
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t) {
-            workers.emplace_back([&] {
-                ready.fetch_add(1);
-                while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
-                for (int i = 0; i < calls; ++i) call();
-            });
+        double threaded = 0, single = 0;
+        if (threadedFirst) {
+            threaded = CallsPerSecond(threads, calls, call);
+            single = CallsPerSecond(1, calls, call);
+        } else {
+            single = CallsPerSecond(1, calls, call);
+            threaded = CallsPerSecond(threads, calls, call);
         }
-        while (ready.load() != threads) std::this_thread::yield();
-        const auto start = Clock::now();
-        go.store(true, std::memory_order_release);
-        for (std::thread& worker : workers) worker.join();
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        seconds += elapsed;
-        total += static_cast<double>(calls) * threads;
+        threadedFirst = !threadedFirst;
+        state.SetIterationTime(static_cast<double>(calls) * threads / threaded);
+        many += threaded;
+        one += single;
     }
-    if (seconds > 0) state.counters["calls_per_s"] = total / seconds;
+    const double runs = static_cast<double>(state.iterations());
+    if (runs == 0) return;
+    state.counters["calls_per_s"] = many / runs;
+    state.counters["single_calls_per_s"] = one / runs;
 }
 
 // Calls `call` back to back for a fixed stretch of time (the calls of a lookup that waits behind
@@ -133,12 +153,9 @@ void RegisterThreadBenchmarks() {
                                      })
             ->UseManualTime()
             ->Iterations(Context().smoke ? 1 : 10);
-        if (threads > 1) {
-            Summary::Get().Scaling("Report throughput, " + std::to_string(threads) + " threads",
-                                   "Threads/Report" + suffix, "Threads/Report/threads:1", threads,
-                                   0.6, "Floor/Threads/Report" + suffix,
-                                   "Floor/Threads/Report/threads:1");
-        }
+        Summary::Get().Scaling("Report throughput, " + std::to_string(threads) + " threads",
+                               "Threads/Report" + suffix, threads, 0.6,
+                               "Floor/Threads/Report" + suffix);
     }
 
     const std::string biId = GeneratedConfig::BiIdOf(kReportEventIndex);
