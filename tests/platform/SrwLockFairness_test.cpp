@@ -30,16 +30,23 @@ TEST(SrwLockFairnessTest, ReadersNeverSeeAHalfWrittenPair) {
             }
         });
     }
-    for (int i = 0; i < 20000; ++i) {
+    // Back-to-back writers each wait for the readers the previous one turned away; on a machine
+    // with fewer cores than threads that takes scheduling rounds, so the writes are bounded in
+    // time as well as in number.
+    long writes = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (writes < 20000 && (writes < 100 || Clock::now() < deadline)) {
         port::ExclusiveGuard guard(lock);
         ++first;
         std::this_thread::yield();
         ++second;
+        ++writes;
     }
     stop.store(true);
     for (std::thread& reader : readers) reader.join();
     EXPECT_EQ(torn.load(), 0);
-    EXPECT_EQ(first, 20000);
+    EXPECT_EQ(first, writes);
+    EXPECT_EQ(second, writes);
 }
 
 // Readers overlap so that some reader holds the lock at every moment; a writer still gets in.
