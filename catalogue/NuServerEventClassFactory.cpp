@@ -62,3 +62,9 @@ bool NuServerEventClassFactory::FindParamName(const std::string& eventId, int po
     name = record->params[static_cast<size_t>(position)].first;
     return true;
 }
+
+int NuServerEventClassFactory::FindEventType(const std::string& eventId) {
+    port::SharedGuard guard(lock);
+    const EventInfo* record = FindRecord(eventId);
+    return record == nullptr ? 0 : record->type;
+}

@@ -28,6 +28,9 @@ class BIGDATA_OVEX_API NuServerEventClassFactory {
     // lies inside its parameters.
     bool FindParamName(const std::string& eventId, int position, std::string& name);
 
+    // The `type` of the record GetEventInfo would return, without copying the record.
+    int FindEventType(const std::string& eventId);
+
   private:
     NuServerEventClassFactory();
     ~NuServerEventClassFactory();

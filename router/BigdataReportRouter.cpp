@@ -19,7 +19,7 @@ void BigdataReportRouter::Init() {
 
 bool BigdataReportRouter::NeedReportOvex(const std::string& eventId) {
     if (!TvaSoftShelf::GetInstance()->IsSupportPlugin("BigData")) return false;
-    const int type = NuServerEventClassFactory::GetInstance().GetEventInfo(eventId).type;
+    const int type = NuServerEventClassFactory::GetInstance().FindEventType(eventId);
     const bool china = TvaSoftShelf::GetInstance()->IsSupportProperty("KTLoginGuide", "china");
     if (china) {
         return (type & kChinaBit) != 0 && JudgeChinaUploadChannel(eventId).reportOvex;

@@ -145,3 +145,19 @@ TEST_F(NuServerEventClassFactoryTest, LookupsDuringALoadSeeNoPartlyFilledTable) 
     second.join();
     EXPECT_FALSE(partial);
 }
+
+TEST_F(NuServerEventClassFactoryTest, EventTypeAgreesWithTheFullRecordLookup) {
+    EXPECT_EQ(factory.FindEventType("10"), 0);  // nothing loaded yet
+    config.WriteCatalogue(R"(<r>
+  <Event id="10" type="6"><Param name="a" type="x"/></Event>
+  <Event id="11" type="-5"/>
+  <Event id="12" type="1"/>
+  <Event id="13" type="abc"/>
+</r>)");
+    ASSERT_TRUE(factory.Load());
+    for (const std::string id : {"10", "11", "12", "13", "14", "010", ""}) {
+        EXPECT_EQ(factory.FindEventType(id), factory.GetEventInfo(id).type) << "'" << id << "'";
+    }
+    EXPECT_EQ(factory.FindEventType("10"), 6);
+    EXPECT_EQ(factory.FindEventType("12"), 0);  // type 1 is hidden while other events are listed
+}
