@@ -27,12 +27,6 @@ if(BIGDATA_SANITIZE)
     add_compile_options(-fsanitize=${BIGDATA_SANITIZE} -fno-sanitize-recover=all
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${BIGDATA_SANITIZE})
-    if("undefined" IN_LIST _bigdata_sanitizers)
-        # The platform libraries export the members of their classes but not the classes' type
-        # information, which the dynamic-type check needs in every caller.
-        add_compile_options(-fno-sanitize=vptr)
-        add_link_options(-fno-sanitize=vptr)
-    endif()
     message(STATUS "Sanitizers: ${BIGDATA_SANITIZE}")
 endif()
 

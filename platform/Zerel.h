@@ -15,7 +15,7 @@
 #include "BigdataOvexWrapperExport.h"
 #include "ZerelExport.h"
 
-class Zerel {
+class ZEREL_TYPE Zerel {
   public:
     ZEREL_API explicit Zerel(int32_t id);
     ZEREL_API virtual ~Zerel();

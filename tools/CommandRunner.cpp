@@ -26,8 +26,8 @@ const char* const kUsage[] = {
     "catalogue load | catalogue info BI | catalogue param-name BI POS",
     "bi init | bi report ID [ARG...]",
     "log init | log get BI [JSON]",
-    "log send BI [--json-params TEXT] [--param NAME=VALUE]... [--at POS=VALUE]... "
-    "[--file PATH]... [--extra-file PATH]... [--app-version V] [--timestamp T]",
+    ("log send BI [--json-params TEXT] [--param NAME=VALUE]... [--at POS=VALUE]... "
+     "[--file PATH]... [--extra-file PATH]... [--app-version V] [--timestamp T]"),
     "router init | router need-ovex BI | router can-bi BI | router can-ulsdk BI",
     "check",
     "explain ID [ARG...]",
