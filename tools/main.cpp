@@ -9,7 +9,7 @@
 
 #include "CommandRunner.h"
 #include "FileUtilControl.h"
-#include "LibraryFolder.h"
+#include "GetEventParamName.h"
 #include "LogletControl.h"
 #include "Output.h"
 #include "ProdfitControl.h"
@@ -101,7 +101,11 @@ int main(int argc, char** argv) {
     prodfit::SetPlugins(plugins);
     while (configRoot.size() > 1 && configRoot.back() == '/') configRoot.pop_back();
     ktfileutil::SetConfigRoot(configRoot);
-    const std::string root = configRoot.empty() ? LibraryFolder() : configRoot;
+    // The checker reads the same files as the library: beside the library unless a root is set.
+    const std::string root =
+        configRoot.empty()
+            ? ktfileutil::ModuleFolder(reinterpret_cast<const void*>(&GetEventParamName))
+            : configRoot;
 
     loglet::SetLineSink([&output](int level, const std::wstring& line) {
         output.Log(level, loglet::ToUtf8(line));

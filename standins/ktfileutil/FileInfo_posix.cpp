@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FileInfo.h"
+#include "FileUtilControl.h"
 #include "PathSettings.h"
 
 namespace {
@@ -40,7 +41,10 @@ std::string ModuleFile(const void* address) {
     return info.dli_fname;
 }
 
-// The folder of the module that contains `address`, or the empty text.
+}  // namespace
+
+namespace ktfileutil {
+
 std::string ModuleFolder(const void* address) {
     std::string path = ModuleFile(address);
     if (path.empty()) return std::string();
@@ -51,21 +55,14 @@ std::string ModuleFolder(const void* address) {
     return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-}  // namespace
-
-__attribute__((noinline)) bool FileInfo::GetSelfFullFilePath(std::string& fullPath,
-                                                             const std::string& relativePath) {
-    // "Self" is the module that asks: the return address lies in its code.
-    const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
-    const ktfileutil::PathSettings settings = ktfileutil::CurrentPathSettings();
-    fullPath.clear();
-    if (settings.resolutionFails) return false;
-    const std::string folder =
-        settings.configRoot.empty() ? ModuleFolder(caller) : settings.configRoot;
-    if (folder.empty()) return false;
-    fullPath = ktfileutil::JoinPath(folder, relativePath);
-    return true;
+std::string JoinPath(const std::string& folder, const std::string& relativePath) {
+    if (folder.empty()) return relativePath;
+    const char last = folder.back();
+    if (last == '/' || last == '\\') return folder + relativePath;
+    return folder + "/" + relativePath;
 }
+
+}  // namespace ktfileutil
 
 namespace DE {
 

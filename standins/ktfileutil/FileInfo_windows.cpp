@@ -5,33 +5,12 @@
 #include <string>
 
 #include "FileInfo.h"
+#include "FileUtilControl.h"
 #include "PathSettings.h"
+#include "Utf16.h"
 
-namespace {
+namespace ktfileutil {
 
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, &wide[0], length);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int size = static_cast<int>(text.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return std::string();
-    std::string narrow(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, &narrow[0], length, nullptr, nullptr);
-    return narrow;
-}
-
-// The folder, with its trailing separator, of the module that contains `address`; the empty
-// text when the system does not tell.
 std::string ModuleFolder(const void* address) {
     HMODULE module = nullptr;
     if (!GetModuleHandleExW(
@@ -52,12 +31,12 @@ std::string ModuleFolder(const void* address) {
     }
     const std::wstring::size_type slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return std::string();
-    return Narrow(path.substr(0, slash + 1));
+    return Narrow(path.substr(0, slash));
 }
 
 // Joins with exactly one separator between folder and relative path; every separator of the
 // result is the system's own.
-std::string Join(const std::string& folder, const std::string& relativePath) {
+std::string JoinPath(const std::string& folder, const std::string& relativePath) {
     std::string path = folder;
     while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
     path += '\\';
@@ -68,26 +47,12 @@ std::string Join(const std::string& folder, const std::string& relativePath) {
     return path;
 }
 
-}  // namespace
-
-__attribute__((noinline)) bool FileInfo::GetSelfFullFilePath(std::string& fullPath,
-                                                             const std::string& relativePath) {
-    // "Self" is the module that asks: the return address lies in its code.
-    const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
-    const ktfileutil::PathSettings settings = ktfileutil::CurrentPathSettings();
-    fullPath.clear();
-    if (settings.resolutionFails) return false;
-    const std::string folder =
-        settings.configRoot.empty() ? ModuleFolder(caller) : settings.configRoot;
-    if (folder.empty()) return false;
-    fullPath = Join(folder, relativePath);
-    return true;
-}
+}  // namespace ktfileutil
 
 namespace DE {
 
 bool FileExists(const std::string& path) {
-    const std::wstring widePath = Widen(path);
+    const std::wstring widePath = ktfileutil::Widen(path);
     if (widePath.empty()) return false;
     const DWORD attributes = GetFileAttributesW(widePath.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&

@@ -16,4 +16,8 @@ KTFILEUTIL_API void SetConfigRoot(const std::string& folder);
 // location cannot be found.
 KTFILEUTIL_API void SetPathResolutionFails(bool fails);
 
+// The folder (without a trailing separator) of the module whose code contains `address`, as path
+// resolution finds it by default; the empty text when the system does not tell.
+KTFILEUTIL_API std::string ModuleFolder(const void* address);
+
 }  // namespace ktfileutil

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "KtXml.h"
+#include "Utf16.h"
 #include "XmlInspect.h"
 
 namespace ktfileutil {
@@ -77,18 +78,8 @@ struct HandleClose {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, &wide[0], length);
-    return wide;
-}
-
 bool ReadWholeFile(const std::string& path, std::string& content) {
-    const std::wstring widePath = Widen(path);
+    const std::wstring widePath = ktfileutil::Widen(path);
     if (widePath.empty()) return false;
     const HANDLE raw = CreateFileW(widePath.c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

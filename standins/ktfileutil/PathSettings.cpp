@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "FileInfo.h"
 #include "FileUtilControl.h"
 
 namespace ktfileutil {
@@ -24,13 +25,6 @@ PathSettings CurrentPathSettings() {
     return Settings();
 }
 
-std::string JoinPath(const std::string& folder, const std::string& relativePath) {
-    if (folder.empty()) return relativePath;
-    const char last = folder.back();
-    if (last == '/' || last == '\\') return folder + relativePath;
-    return folder + "/" + relativePath;
-}
-
 void SetConfigRoot(const std::string& folder) {
     std::lock_guard<std::mutex> guard(SettingsMutex());
     Settings().configRoot = folder;
@@ -42,3 +36,17 @@ void SetPathResolutionFails(bool fails) {
 }
 
 }  // namespace ktfileutil
+
+__attribute__((noinline)) bool FileInfo::GetSelfFullFilePath(std::string& fullPath,
+                                                             const std::string& relativePath) {
+    // "Self" is the module that asks: the return address lies in its code.
+    const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
+    const ktfileutil::PathSettings settings = ktfileutil::CurrentPathSettings();
+    fullPath.clear();
+    if (settings.resolutionFails) return false;
+    const std::string folder =
+        settings.configRoot.empty() ? ktfileutil::ModuleFolder(caller) : settings.configRoot;
+    if (folder.empty()) return false;
+    fullPath = ktfileutil::JoinPath(folder, relativePath);
+    return true;
+}

@@ -13,7 +13,8 @@ struct PathSettings {
 // A copy of the current settings, taken under their lock.
 PathSettings CurrentPathSettings();
 
-// Joins a folder and a relative path with exactly one separator between them.
+// Joins a folder and a relative path with exactly one separator between them, in the system's
+// own form. One implementation per system (FileInfo_posix.cpp, FileInfo_windows.cpp).
 std::string JoinPath(const std::string& folder, const std::string& relativePath);
 
 }  // namespace ktfileutil
