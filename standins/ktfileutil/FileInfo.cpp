@@ -1,3 +1,5 @@
+// Path resolution shared by both systems, and its settings; the module lookups and the path form
+// are in FileInfo_posix.cpp and FileInfo_windows.cpp.
 #include "PathSettings.h"
 
 #include <mutex>
