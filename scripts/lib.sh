@@ -28,3 +28,11 @@ BIGDATA_BASE_PACKAGES=(cmake ninja-build g++ pkg-config libtinyxml2-dev nlohmann
 
 # Number of parallel jobs for builds and tests.
 bigdata_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Installs the base packages and configures the release build tree (BIGDATA_BUILD_DIR, default
+# build/release); sets `build` to its folder.
+bigdata_release_tree() {
+    ensure_packages "${BIGDATA_BASE_PACKAGES[@]}"
+    build=${BIGDATA_BUILD_DIR:-build/release}
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+}

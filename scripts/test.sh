@@ -6,10 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-ensure_packages "${BIGDATA_BASE_PACKAGES[@]}"
-
-build=${BIGDATA_BUILD_DIR:-build/release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bigdata_release_tree
 cmake --build "$build" -j "$(bigdata_jobs)"
 (cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure)
 

@@ -5,11 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
 
-ensure_packages "${BIGDATA_BASE_PACKAGES[@]}"
-
-build=${BIGDATA_BUILD_DIR:-build/release}
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+bigdata_release_tree
 cmake --build "$build" -j "$(bigdata_jobs)" --target bigdata_bench bigdata_load_probe
 "$build/bin/bigdata_bench" --smoke --events=1000,10000
