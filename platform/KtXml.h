@@ -9,23 +9,10 @@
 
 #include "KtFileUtilExport.h"
 
-// The parser behind the handles: tinyxml2 on POSIX systems; on Windows the stand-in's own reader
-// and document model (KtXml_windows.cpp), which keeps to the same rules.
-#if defined(_WIN32)
-namespace ktfileutil {
-class XmlNode;
-class XmlTree;
-}  // namespace ktfileutil
-using KtXmlParserElement = ktfileutil::XmlNode;
-using KtXmlParserDocument = ktfileutil::XmlTree;
-#else
-namespace tinyxml2 {
-class XMLElement;
-class XMLDocument;
-}  // namespace tinyxml2
-using KtXmlParserElement = tinyxml2::XMLElement;
-using KtXmlParserDocument = tinyxml2::XMLDocument;
-#endif
+// The parser behind the handles (KtXmlParserElement, KtXmlParserDocument): tinyxml2 on POSIX
+// systems; on Windows the stand-in's own reader and document model, which keeps to the same rules.
+// CMake copies the system's KtXmlParser_<system>.h to KtXmlParser.h.
+#include "KtXmlParser.h"
 
 // Result of KtXMLDocument::LoadFile: 0 is success, any other value a failure.
 typedef int KtXmlError;
