@@ -73,8 +73,8 @@ bigdata_symbolizer() {
     echo "symbolizer: $symbolizer, names glibc's $name"
 }
 
-# Number of parallel jobs for builds and tests.
-bigdata_jobs() { nproc 2>/dev/null || echo 2; }
+# Number of parallel jobs for builds and tests: BIGDATA_JOBS, else one per core.
+bigdata_jobs() { echo "${BIGDATA_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Installs the base packages and configures the release build tree (BIGDATA_BUILD_DIR, default
 # build/release); sets `build` to its folder.
