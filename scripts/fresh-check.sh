@@ -90,20 +90,23 @@ end_processes_in() {
     done
 }
 
+# Unmounts, in the mount namespace, what run_in_namespace mounted into the root at $1.
+unmount_all() {
+    local root=$1 target
+    end_processes_in "$root"
+    for target in dev/shm dev/pts dev sys proc; do
+        if findmnt --mountpoint "$root/$target" >/dev/null; then
+            umount -R "$root/$target" || umount -R -l "$root/$target"
+        fi
+    done
+}
+
 # Runs inside the private mount namespace: mounts what the stages need into the root at $1, runs
 # each command there and prints its line; unmounts on any way out.
 run_in_namespace() {
     local root=$1 checkout=$2 logs=$3
-    unmount_all() {
-        end_processes_in "$root"
-        local target
-        for target in dev/shm dev/pts dev sys proc; do
-            if findmnt --mountpoint "$root/$target" >/dev/null; then
-                umount -R "$root/$target" || umount -R -l "$root/$target"
-            fi
-        done
-    }
-    trap unmount_all EXIT
+    # The trap runs when the shell exits, after this function's locals are gone.
+    trap "unmount_all '$root'" EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
     mount -t proc proc "$root/proc"
@@ -177,6 +180,6 @@ git clone --quiet --no-checkout "$project" "$root$checkout"
 git -C "$root$checkout" checkout --quiet --detach "$commit"
 echo "clone at $commit"
 
-export -f end_processes_in run_in_namespace
+export -f end_processes_in unmount_all run_in_namespace
 unshare --mount --propagation private \
     bash -c 'set -euo pipefail; run_in_namespace "$@"' fresh "$root" "$checkout" "$logs"
