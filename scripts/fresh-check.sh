@@ -144,6 +144,7 @@ root=$work/root
 cleanup() {
     local status=$?
     trap - EXIT INT TERM
+    [ "$status" -lt 128 ] || echo "fresh-check: interrupted; removing $work"
     end_processes_in "$root"
     # Every mount lives in a namespace that has ended with its processes; should one show here all
     # the same, it is unmounted, and the folder stays rather than be removed through it.
