@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
 
-ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" clang libclang-rt-14-dev
+# setarch (below) is in util-linux.
+ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" "${BIGDATA_CLANG_PACKAGES[@]}" util-linux
 
 root=${BIGDATA_SANITIZER_BUILD_ROOT:-build}
 jobs=$(bigdata_jobs)
@@ -17,6 +18,8 @@ export BIGDATA_STORM_SECONDS=${BIGDATA_STORM_SECONDS:-20}
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/reliability/tsan.supp"
+# tsan.supp names a function of glibc: without its name in the reports, nothing is suppressed.
+bigdata_symbolizer tzset_internal
 
 start=$SECONDS
 echo "--- AddressSanitizer + UndefinedBehaviorSanitizer: build"

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
 
-ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" clang libclang-rt-14-dev
+ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" "${BIGDATA_CLANG_PACKAGES[@]}"
 
 root=${BIGDATA_FUZZ_BUILD_ROOT:-build}
 build="$root/fuzz"
@@ -33,6 +33,7 @@ dictionary() {
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+bigdata_symbolizer
 mkdir -p "$build/artifacts" "$build/logs"
 summary="$build/summary.txt"
 : > "$summary"

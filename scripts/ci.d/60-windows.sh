@@ -14,6 +14,9 @@ wineserver=$(dpkg -L wine64 | grep -m 1 '/wineserver64$' || true)
 build=${BIGDATA_WINDOWS_BUILD_DIR:-build/windows}
 work=$(mktemp -d "${TMPDIR:-/tmp}/bigdata-wine.XXXXXX")
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+# Wine names files in the locale's character set; the tests' non-ASCII folder names need UTF-8,
+# whatever locale the stage starts in.
+export LC_ALL=C.UTF-8
 # No Mono or Gecko: nothing here needs them, and the prefix must not try to fetch them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
