@@ -69,8 +69,8 @@ class SourceNumberBuilder {
 
     bool null() { return Put(nullptr); }
     bool boolean(bool value) { return Put(value); }
-    // A JSON integer has exactly one spelling, its decimal value, with one exception: "-0", which
-    // the parser hands over as the signed 0 (a plain "0" comes as the unsigned one).
+    // A JSON integer has exactly one spelling, its decimal value. The parser hands over those with
+    // a minus sign, "-0" included, as signed and the others as unsigned.
     bool number_integer(Json::number_integer_t value) {
         return PlaceNumber(value == 0 ? "-0" : std::to_string(value));
     }
