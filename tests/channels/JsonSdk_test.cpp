@@ -60,18 +60,31 @@ TEST(JsonSdkTest, MembersComeInDocumentOrderWithStringsUnescapedAndOtherValuesCo
 TEST(JsonSdkTest, NumbersKeepTheTextTheHostWrote) {
     // Each number stands as the only member, and again nested in an array and an object.
     const std::vector<std::string> numbers = {
-        "0",     "-0",       "12345678901234567890123", "-9223372036854775809",
-        "18446744073709551616",  "-9223372036854775808",   "18446744073709551615",
-        "-0.0",  "1e2",      "1E+2",  "-1e-2", "0.10",   "1.0",  "100.0", "1e-400",
-        "3.141592653589793238462643383279", "1.7976931348623157e308",
+        "0",
+        "-0",
+        "12345678901234567890123",
+        "-9223372036854775809",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "18446744073709551615",
+        "-0.0",
+        "1e2",
+        "1E+2",
+        "-1e-2",
+        "0.10",
+        "1.0",
+        "100.0",
+        "1e-400",
+        "3.141592653589793238462643383279",
+        "1.7976931348623157e308",
     };
     for (const std::string& number : numbers) {
         Members members;
-        ASSERT_TRUE(Split(R"({"n":)" + number + R"(,"a":[)" + number + R"(, {"k" : )" + number +
-                              "}]}",
-                          members))
+        ASSERT_TRUE(Split(
+            R"({"n":)" + number + R"(,"a":[)" + number + R"(, {"k" : )" + number + "}]}", members))
             << number;
-        EXPECT_EQ(members, (Members{{"n", number}, {"a", "[" + number + R"(,{"k":)" + number + "}]"}}))
+        EXPECT_EQ(members,
+                  (Members{{"n", number}, {"a", "[" + number + R"(,{"k":)" + number + "}]"}}))
             << number;
     }
 }

@@ -54,7 +54,8 @@ TEST(JsonValuesTest, LogSendPassesNumbersOnAsWritten) {
     tool.Send("log init");
     for (const ValueCase& c : kCases) {
         SCOPED_TRACE(c.json);
-        const std::vector<std::string> lines = tool.Send("log send 1 --json-params '" + c.json + "'");
+        const std::vector<std::string> lines =
+            tool.Send("log send 1 --json-params '" + c.json + "'");
         EXPECT_EQ(EventParams(lines), c.params);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), R"({"result":true})");
