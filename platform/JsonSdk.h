@@ -16,7 +16,9 @@ class KTFILEUTIL_API JsonSdk {
     JsonSdk& operator=(const JsonSdk&) = delete;
 
     // Splits a JSON object into its members, in document order, appended to `members` as
-    // (name, value): string values unescaped, any other value as its compact JSON text.
+    // (name, value): string values unescaped, any other value as its compact JSON text in which
+    // every number keeps the text it has in `json`. A number beyond a double's range refuses the
+    // whole text.
     // False for any text that is not exactly one JSON object; `members` is then to be ignored.
     bool JsonToVecString(std::vector<std::pair<std::string, std::string>>& members,
                          const std::string& json);

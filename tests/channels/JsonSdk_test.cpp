@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <clocale>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +55,69 @@ TEST(JsonSdkTest, MembersComeInDocumentOrderWithStringsUnescapedAndOtherValuesCo
         {"", ""},
     };
     EXPECT_EQ(members, expected);
+}
+
+TEST(JsonSdkTest, NumbersKeepTheTextTheHostWrote) {
+    // Each number stands as the only member, and again nested in an array and an object.
+    const std::vector<std::string> numbers = {
+        "0",
+        "-0",
+        "12345678901234567890123",
+        "-9223372036854775809",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "18446744073709551615",
+        "-0.0",
+        "1e2",
+        "1E+2",
+        "-1e-2",
+        "0.10",
+        "1.0",
+        "100.0",
+        "1e-400",
+        "3.141592653589793238462643383279",
+        "1.7976931348623157e308",
+    };
+    for (const std::string& number : numbers) {
+        Members members;
+        ASSERT_TRUE(Split(
+            R"({"n":)" + number + R"(,"a":[)" + number + R"(, {"k" : )" + number + "}]}", members))
+            << number;
+        EXPECT_EQ(members,
+                  (Members{{"n", number}, {"a", "[" + number + R"(,{"k":)" + number + "}]"}}))
+            << number;
+    }
+}
+
+TEST(JsonSdkTest, NumbersBeyondADoubleRefuseTheWholeText) {
+    // nlohmann-json's parser stops at a number it cannot hold as a double: no way on from there.
+    for (const std::string json : {R"({"a":1E400})", R"({"a":"x","b":[-1e400]})"}) {
+        Members members;
+        EXPECT_FALSE(Split(json, members)) << json;
+    }
+}
+
+TEST(JsonSdkTest, NumbersKeepTheirDecimalPointUnderACommaLocale) {
+    // The parser writes the C locale's decimal point into the number text it hands over.
+    const char* found = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        if ((found = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
+    }
+    if (found == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    Members members;
+    ASSERT_TRUE(Split(R"({"a":0.10,"b":[-1.5e3],"c":"0,5"})", members));
+    EXPECT_EQ(members, (Members{{"a", "0.10"}, {"b", "[-1.5e3]"}, {"c", "0,5"}}));
+}
+
+TEST(JsonSdkTest, NestedStringsAreEscapedAsNlohmannJsonDumpsThem) {
+    std::string text = "q\"b\\s/\x7f\xc3\xa9\xf0\x9f\x98\x80";
+    for (int c = 0; c < 0x20; ++c) text += static_cast<char>(c);
+    const nlohmann::json expected = {{"k\n", text}};
+    Members members;
+    ASSERT_TRUE(Split(nlohmann::json({{"o", expected}}).dump(), members));
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].second, expected.dump());
 }
 
 TEST(JsonSdkTest, EmptyObjectGivesNoMembers) {
