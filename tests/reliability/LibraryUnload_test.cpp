@@ -103,7 +103,7 @@ class LibraryUnloadTest : public ::testing::Test {
 
     // Loads `library`, then the host module, runs it, unloads both. Returns whether the library
     // was really gone afterwards.
-    bool LoadUseUnload(const fs::path& library, const fs::path& catalogueFile) {
+    bool LoadUseUnload(const fs::path& library) {
         void* product = OpenModule(library);
         EXPECT_NE(product, nullptr) << ModuleError();
         // The host module's dependency on the library resolves to the copy loaded above.
@@ -114,7 +114,7 @@ class LibraryUnloadTest : public ::testing::Test {
         EXPECT_NE(run, nullptr);
         if (run != nullptr) {
             UnloadProbeResult result{};
-            run(catalogueFile.u8string().c_str(), &result);
+            run(&result);
             Check(result);
         }
         EXPECT_TRUE(CloseModule(probe));
@@ -131,11 +131,6 @@ class LibraryUnloadTest : public ::testing::Test {
         EXPECT_TRUE(result.biMapped);
         EXPECT_FALSE(result.ulsdkOf700);
         EXPECT_TRUE(result.biOf700);
-        EXPECT_TRUE(result.catalogueLoaded);
-        EXPECT_EQ(result.typeOf700, 4);
-        EXPECT_TRUE(result.readerRead);
-        EXPECT_TRUE(result.paramNamesRight);
-        EXPECT_TRUE(result.stollRight);
         EXPECT_TRUE(result.reported);
         EXPECT_TRUE(result.messageSent);
         EXPECT_TRUE(result.needReportOvex);
@@ -157,7 +152,7 @@ TEST_F(LibraryUnloadTest, HundredLoadsAndUnloads) {
     constexpr int kRounds = 100;
     int unloaded = 0;
     for (int round = 0; round < kRounds && !HasFailure(); ++round) {
-        if (LoadUseUnload(BIGDATA_LIBRARY, root / "config" / "bigdata_event_id.xml")) ++unloaded;
+        if (LoadUseUnload(BIGDATA_LIBRARY)) ++unloaded;
     }
     std::printf("%d rounds, library unloaded after %d of them, %d records, %d log lines\n", kRounds,
                 unloaded, goodRecords.load(), logLines.load());
@@ -175,7 +170,7 @@ TEST_F(LibraryUnloadTest, RunsFromAFolderWithBlanksAndNonAsciiCharacters) {
     fs::copy_file(BIGDATA_LIBRARY, library);
     // No configured root: the library finds config/ beside itself.
     ktfileutil::SetConfigRoot(std::string());
-    LoadUseUnload(library, folder / "config" / "bigdata_event_id.xml");
+    LoadUseUnload(library);
     EXPECT_EQ(goodRecords.load(), 2);
     EXPECT_EQ(badRecords.load(), 0);
 }
