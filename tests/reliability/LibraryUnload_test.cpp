@@ -13,11 +13,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "FileUtilControl.h"
 #include "LogletControl.h"
+#include "ProbeHost.h"
 #include "ProdfitControl.h"
 #include "UnloadProbe.h"
 #include "ZerelControl.h"
@@ -50,12 +50,6 @@ std::string ModuleError() {
 }
 #endif
 
-void Write(const fs::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    ASSERT_TRUE(out.good()) << path;
-}
-
 class LibraryUnloadTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -86,21 +80,6 @@ class LibraryUnloadTest : public ::testing::Test {
         fs::remove_all(root, ignored);
     }
 
-    static void WriteConfig(const fs::path& folder) {
-        fs::create_directories(folder / "config");
-        Write(folder / "config" / "bigdata_map.xml",
-              "<bigdataMap>"
-              "<report><ovex id=\"9001\"/><hostApp id=\"619001200\"/>"
-              "<ulsdkReport enable=\"true\"/><biReport enable=\"true\"/></report>"
-              "<report><ovex id=\"9700\"/><hostApp id=\"700\"/>"
-              "<ulsdkReport enable=\"false\"/><biReport enable=\"true\"/></report>"
-              "</bigdataMap>");
-        Write(folder / "config" / "bigdata_event_id.xml",
-              "<events><Event id=\"700\" type=\"4\" isBase=\"0\" level=\"1\">"
-              "<Param name=\"a\" type=\"std::string\"/><Param name=\"b\" type=\"std::string\"/>"
-              "</Event></events>");
-    }
-
     // Loads `library`, then the host module, runs it, unloads both. Returns whether the library
     // was really gone afterwards.
     bool LoadUseUnload(const fs::path& library) {
@@ -123,21 +102,10 @@ class LibraryUnloadTest : public ::testing::Test {
     }
 
     static void Check(const UnloadProbeResult& result) {
-        EXPECT_TRUE(result.mapLoaded);
-        EXPECT_TRUE(result.mapReloaded);
-        EXPECT_EQ(result.ovexOf619001200, 9001);
-        EXPECT_STREQ(result.biOf9700, "700");
-        EXPECT_TRUE(result.ovexMapped);
-        EXPECT_TRUE(result.biMapped);
-        EXPECT_FALSE(result.ulsdkOf700);
-        EXPECT_TRUE(result.biOf700);
-        EXPECT_TRUE(result.reported);
-        EXPECT_TRUE(result.messageSent);
+        probehost::ExpectTablesAndChannels(result);
         EXPECT_TRUE(result.needReportOvex);
         EXPECT_TRUE(result.canReportBI);
         EXPECT_FALSE(result.canReportUlsdk);
-        EXPECT_EQ(result.invalidNum, -1);
-        EXPECT_EQ(result.maxFileNum, 10u);
     }
 
     fs::path root;
@@ -147,7 +115,7 @@ class LibraryUnloadTest : public ::testing::Test {
 };
 
 TEST_F(LibraryUnloadTest, HundredLoadsAndUnloads) {
-    WriteConfig(root);
+    probehost::WriteConfig(root);
     ktfileutil::SetConfigRoot(root.string());
     constexpr int kRounds = 100;
     int unloaded = 0;
@@ -165,7 +133,7 @@ TEST_F(LibraryUnloadTest, RunsFromAFolderWithBlanksAndNonAsciiCharacters) {
     const fs::path folder =
         root / "Host App \xC3\xBC\xC3\xB1\xC3\xAF" / "\xE6\x97\xA5\xE6\x9C\xAC lib";
     fs::create_directories(folder);
-    WriteConfig(folder);
+    probehost::WriteConfig(folder);
     const fs::path library = folder / fs::path(BIGDATA_LIBRARY).filename();
     fs::copy_file(BIGDATA_LIBRARY, library);
     // No configured root: the library finds config/ beside itself.
