@@ -16,8 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The modules that must be gone once the host module and the library are closed.
-const char* const kModules[] = {"libBigdataOvexWrapper.so.1", "libLoglet.so.1",
-                                "libKtFileUtil.so.1", "libZerel.so.1", "libProdfit.so.1",
+const char* const kModules[] = {"libBigdataOvexWrapper.so.1",
+                                "libLoglet.so.1",
+                                "libKtFileUtil.so.1",
+                                "libZerel.so.1",
+                                "libProdfit.so.1",
                                 BIGDATA_UNLOAD_PROBE};
 
 bool IsLoaded(const std::string& module) {
