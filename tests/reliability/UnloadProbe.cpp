@@ -11,7 +11,7 @@
 
 #include "Zerel.h"
 
-extern "C" __attribute__((visibility("default"))) void bigdata_unload_probe_run(
+extern "C" UNLOAD_PROBE_EXPORT void bigdata_unload_probe_run(
     UnloadProbeResult* result) {
     *result = UnloadProbeResult{};
     BigdataReportRouter::Init();

@@ -23,6 +23,13 @@ struct UnloadProbeResult {
     unsigned long long maxFileNum;
 };
 
+// The probe's one export, as the system's module format wants it.
+#if defined(_WIN32)
+#define UNLOAD_PROBE_EXPORT __declspec(dllexport)
+#else
+#define UNLOAD_PROBE_EXPORT __attribute__((visibility("default")))
+#endif
+
 extern "C" {
 typedef void (*UnloadProbeRun)(UnloadProbeResult* result);
 }
