@@ -71,8 +71,6 @@ class Ovex {
     ZEREL_API static void Report(Zerel& record);
 
   private:
-    friend class OvexTestAccess;
-
     // One step of filling `payload` from an alternating list key, value, key, value, ...:
     // at an even `argIndex` `value` becomes the pending `key`; at an odd one the pair
     // (key, value) is added.

@@ -1,6 +1,7 @@
 // bigdata-host: calls the library's exported operations from the command line, as a host
 // application would, and shows what reaches the logger and the event service.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <istream>
@@ -17,6 +18,23 @@
 #include "ZerelControl.h"
 
 namespace {
+
+// The library's code is linked into this program. By default it reads the config folder where
+// the installed library would: in the library folder of the installation when the library lies
+// there, else beside this program (the build tree, a Windows folder).
+std::string LibraryFolder() {
+    const std::string own =
+        ktfileutil::ModuleFolder(reinterpret_cast<const void*>(&GetEventParamName));
+    const std::filesystem::path installed =
+        std::filesystem::path(own) / BIGDATA_TOOL_LIBRARY_FOLDER;
+    std::error_code error;
+    if (std::filesystem::exists(installed / BIGDATA_TOOL_LIBRARY_FILE, error)) {
+        std::filesystem::path folder = installed.lexically_normal();
+        if (!folder.has_filename()) folder = folder.parent_path();  // "bin/." became "bin/"
+        return folder.string();
+    }
+    return own;
+}
 
 constexpr int kCannotRun = 2;
 
@@ -100,12 +118,9 @@ int main(int argc, char** argv) {
     }
     prodfit::SetPlugins(plugins);
     while (configRoot.size() > 1 && configRoot.back() == '/') configRoot.pop_back();
-    ktfileutil::SetConfigRoot(configRoot);
     // The checker reads the same files as the library: beside the library unless a root is set.
-    const std::string root =
-        configRoot.empty()
-            ? ktfileutil::ModuleFolder(reinterpret_cast<const void*>(&GetEventParamName))
-            : configRoot;
+    const std::string root = configRoot.empty() ? LibraryFolder() : configRoot;
+    ktfileutil::SetConfigRoot(root);
 
     loglet::SetLineSink([&output](int level, const std::wstring& line) {
         output.Log(level, loglet::ToUtf8(line));

@@ -14,6 +14,8 @@ foreach(_bigdata_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(IS_ABSOLUTE "${_bigdata_path}" AND EXISTS "${_bigdata_path}")
         file(COPY ${_bigdata_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        # The install and the ZIP package ship them beside the DLL as well.
+        list(APPEND BIGDATA_MINGW_RUNTIME ${_bigdata_path})
     else()
         message(WARNING "MinGW runtime ${_bigdata_dll} not found; programs may not start")
     endif()

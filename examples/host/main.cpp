@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "BigdataMapUtil.h"
-#include "BigdataReportRouter.h"
-#include "NuBiDataReportWrapper.h"
+#include <BigdataOvexWrapper/BigdataMapUtil.h>
+#include <BigdataOvexWrapper/BigdataReportRouter.h>
+#include <BigdataOvexWrapper/NuBiDataReportWrapper.h>
+
+// The event service stand-in's control surface (component Standins of the package).
 #include "ZerelControl.h"
 
 int main() {

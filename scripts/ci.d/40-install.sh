@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # CI stage: installs the build into a temporary prefix, builds examples/host against it with
-# find_package(BigdataOvexWrapper) and runs it, then runs the installed tool on the example config.
+# find_package(BigdataOvexWrapper 1) and runs it, compiles a host with the pkg-config file, runs
+# the installed tool on the shipped example config, and checks that the default component alone
+# holds the library and its public headers but no stand-in control header.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
@@ -16,15 +18,32 @@ cmake --install "$build" --prefix "$prefix"
 libdir=$(dirname "$(find "$prefix" -name 'libBigdataOvexWrapper.so.*' -type f | head -n 1)")
 [ -d "$libdir" ] || { echo "the installed library is missing"; exit 1; }
 
-# The library reads its config folder beside itself.
-mkdir -p "$libdir/config"
-cp examples/config/bigdata_map.xml examples/config/bigdata_event_id.xml "$libdir/config/"
+# The library reads its config folder beside itself; the package ships an example.
+cp -r "$prefix/share/BigdataOvexWrapper/config" "$libdir/"
 
 cmake -S examples/host -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix"
 cmake --build "$work/host" -j "$(bigdata_jobs)"
 "$work/host/example-host"
 
+# A host built with pkg-config alone.
+cat > "$work/pc-host.cpp" <<'HOST'
+#include <BigdataOvexWrapper/BigdataMapUtil.h>
+int main() { return BigdataMapUtil::GetInstance().OvexIdFromBI("619001200") == -1 ? 0 : 1; }
+HOST
+# shellcheck disable=SC2046
+g++ -std=c++17 "$work/pc-host.cpp" -o "$work/pc-host" -Wl,-rpath,"$libdir" \
+    $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs BigdataOvexWrapper)
+"$work/pc-host"
+
 # The installed tool runs from its own folder and checks the same files the library reads.
 "$prefix/bin/bigdata-host" check
+
+# The default component: the library and its public headers, no control headers of stand-ins.
+cmake --install "$build" --prefix "$work/library" --component library > /dev/null
+[ -e "$work/library/include/BigdataOvexWrapper/NuBiDataReportWrapper.h" ] || {
+    echo "the library component lacks the public headers"; exit 1; }
+if find "$work/library" -name '*Control.h' | grep .; then
+    echo "the library component installs control headers"; exit 1
+fi
 echo "install stage passed"

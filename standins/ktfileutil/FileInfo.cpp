@@ -1,5 +1,5 @@
-// Path resolution shared by both systems, and its settings; the module lookups and the path form
-// are in FileInfo_posix.cpp and FileInfo_windows.cpp.
+// Path resolution shared by both systems, and its settings; the module lookups, the path form and
+// the caller's return address are in FileInfo_posix.cpp and FileInfo_windows.cpp.
 #include "PathSettings.h"
 
 #include <mutex>
@@ -39,10 +39,8 @@ void SetPathResolutionFails(bool fails) {
 
 }  // namespace ktfileutil
 
-__attribute__((noinline)) bool FileInfo::GetSelfFullFilePath(std::string& fullPath,
-                                                             const std::string& relativePath) {
-    // "Self" is the module that asks: the return address lies in its code.
-    const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
+bool ktfileutil::ResolveSelfPath(const void* caller, std::string& fullPath,
+                                 const std::string& relativePath) {
     const ktfileutil::PathSettings settings = ktfileutil::CurrentPathSettings();
     fullPath.clear();
     if (settings.resolutionFails) return false;

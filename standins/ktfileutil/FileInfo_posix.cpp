@@ -72,3 +72,10 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace DE
+
+// Not inlined, so that the return address is that of the module that asks ("self").
+__attribute__((noinline)) bool FileInfo::GetSelfFullFilePath(std::string& fullPath,
+                                                             const std::string& relativePath) {
+    const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
+    return ktfileutil::ResolveSelfPath(caller, fullPath, relativePath);
+}

@@ -60,3 +60,16 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace DE
+
+// Not inlined, so that the return address is that of the module that asks ("self"). The stack
+// walk of the system gives it with any compiler: frame 0 lies in this function, frame 1 in its
+// caller.
+__declspec(noinline) bool FileInfo::GetSelfFullFilePath(std::string& fullPath,
+                                                        const std::string& relativePath) {
+    void* frames[1] = {nullptr};
+    if (CaptureStackBackTrace(1, 1, frames, nullptr) != 1) {
+        fullPath.clear();
+        return false;
+    }
+    return ktfileutil::ResolveSelfPath(frames[0], fullPath, relativePath);
+}

@@ -1,28 +1,22 @@
 // Event service stand-in: records are plain value objects; Report hands each to the sink.
 #include <atomic>
 #include <memory>
-#include <mutex>
+#include <thread>
 #include <utility>
-#include <vector>
 
 #include "Zerel.h"
 #include "ZerelControl.h"
 
 namespace {
 
-// Report reads the current sink without a lock so that reporting threads never queue behind each
-// other; replaced sinks stay alive until exit because a reporting thread may still hold one.
+// Report reads the current sink without a lock, so that reporting threads never queue behind each
+// other. Each Report counts itself in `g_reporting` before it reads the sink; SetReportSink swaps
+// the sink, waits until no Report that may have read the old one is running, and destroys the
+// old sink at once, on the caller's thread. A sink never outlives its replacement by more than
+// that, so its code (often in the module that installed it) is never run after that module has
+// removed it. The sink installed last is never destroyed: nothing runs at exit.
 std::atomic<const zerel::ReportSink*> g_sink{nullptr};
-
-std::mutex& RetiredMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::vector<std::unique_ptr<zerel::ReportSink>>& Retired() {
-    static std::vector<std::unique_ptr<zerel::ReportSink>> retired;
-    return retired;
-}
+std::atomic<int> g_reporting{0};
 
 }  // namespace
 
@@ -54,18 +48,23 @@ bool Zerel::HasTime() const { return hasTime_; }
 int64_t Zerel::GetTime() const { return time_; }
 
 void Ovex::Report(Zerel& record) {
-    const zerel::ReportSink* sink = g_sink.load(std::memory_order_acquire);
+    g_reporting.fetch_add(1, std::memory_order_seq_cst);
+    const zerel::ReportSink* sink = g_sink.load(std::memory_order_seq_cst);
+    struct Done {
+        ~Done() { g_reporting.fetch_sub(1, std::memory_order_release); }
+    } done;
     if (sink != nullptr) (*sink)(record);
 }
 
 namespace zerel {
 
 void SetReportSink(ReportSink sink) {
-    std::unique_ptr<ReportSink> next;
-    if (sink) next = std::make_unique<ReportSink>(std::move(sink));
-    std::lock_guard<std::mutex> guard(RetiredMutex());
-    g_sink.store(next.get(), std::memory_order_release);
-    if (next) Retired().push_back(std::move(next));
+    std::unique_ptr<const ReportSink> next;
+    if (sink) next = std::make_unique<const ReportSink>(std::move(sink));
+    std::unique_ptr<const ReportSink> old(
+        g_sink.exchange(next.release(), std::memory_order_seq_cst));
+    // A Report counted from here on reads the new sink; wait for those that may hold the old one.
+    while (old && g_reporting.load(std::memory_order_acquire) != 0) std::this_thread::yield();
 }
 
 }  // namespace zerel

@@ -13,7 +13,9 @@ namespace zerel {
 using ReportSink = std::function<void(const Zerel& record)>;
 
 // Installs `sink`; an empty sink makes Report drop every record (the default). Install it before
-// the threads that report start, or while none reports.
+// the threads that report start, or while none reports, and never from inside a sink. The sink
+// replaced is destroyed before this returns; remove a sink (install an empty one) before
+// unloading the module whose code it holds.
 ZEREL_API void SetReportSink(ReportSink sink);
 
 }  // namespace zerel

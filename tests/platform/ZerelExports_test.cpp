@@ -6,18 +6,28 @@
 
 #include "Zerel.h"
 
-// Reaches the private filling step of the event service's interface.
-class OvexTestAccess {
-  public:
-    static void Step(Payload& payload, std::string& key, std::string value, int32_t argIndex) {
-        Ovex::VariadicKVPairs(payload, key, std::move(value), argIndex);
-    }
-    static void Step(Payload& payload, std::string& key, const char* value, int32_t argIndex) {
-        Ovex::VariadicKVPairs(payload, key, value, argIndex);
-    }
+#include "PrivateAccess.h"
+
+// Ovex::VariadicKVPairs is private; the service's header grants no access.
+struct StepByValue {
+    using type = void (*)(Payload&, std::string&, std::string, int32_t);
 };
+struct StepByPointer {
+    using type = void (*)(Payload&, std::string&, const char*, int32_t);
+};
+template struct testsupport::GrabPrivate<StepByValue, &Ovex::VariadicKVPairs>;
+template struct testsupport::GrabPrivate<StepByPointer, &Ovex::VariadicKVPairs>;
 
 namespace {
+
+struct OvexTestAccess {
+    static void Step(Payload& payload, std::string& key, std::string value, int32_t argIndex) {
+        testsupport::PrivateMember<StepByValue>::value(payload, key, std::move(value), argIndex);
+    }
+    static void Step(Payload& payload, std::string& key, const char* value, int32_t argIndex) {
+        testsupport::PrivateMember<StepByPointer>::value(payload, key, value, argIndex);
+    }
+};
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 

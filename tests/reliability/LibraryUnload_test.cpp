@@ -13,11 +13,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "FileUtilControl.h"
 #include "LogletControl.h"
+#include "ProbeHost.h"
 #include "ProdfitControl.h"
 #include "UnloadProbe.h"
 #include "ZerelControl.h"
@@ -50,12 +50,6 @@ std::string ModuleError() {
 }
 #endif
 
-void Write(const fs::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    ASSERT_TRUE(out.good()) << path;
-}
-
 class LibraryUnloadTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -86,24 +80,9 @@ class LibraryUnloadTest : public ::testing::Test {
         fs::remove_all(root, ignored);
     }
 
-    static void WriteConfig(const fs::path& folder) {
-        fs::create_directories(folder / "config");
-        Write(folder / "config" / "bigdata_map.xml",
-              "<bigdataMap>"
-              "<report><ovex id=\"9001\"/><hostApp id=\"619001200\"/>"
-              "<ulsdkReport enable=\"true\"/><biReport enable=\"true\"/></report>"
-              "<report><ovex id=\"9700\"/><hostApp id=\"700\"/>"
-              "<ulsdkReport enable=\"false\"/><biReport enable=\"true\"/></report>"
-              "</bigdataMap>");
-        Write(folder / "config" / "bigdata_event_id.xml",
-              "<events><Event id=\"700\" type=\"4\" isBase=\"0\" level=\"1\">"
-              "<Param name=\"a\" type=\"std::string\"/><Param name=\"b\" type=\"std::string\"/>"
-              "</Event></events>");
-    }
-
     // Loads `library`, then the host module, runs it, unloads both. Returns whether the library
     // was really gone afterwards.
-    bool LoadUseUnload(const fs::path& library, const fs::path& catalogueFile) {
+    bool LoadUseUnload(const fs::path& library) {
         void* product = OpenModule(library);
         EXPECT_NE(product, nullptr) << ModuleError();
         // The host module's dependency on the library resolves to the copy loaded above.
@@ -114,7 +93,7 @@ class LibraryUnloadTest : public ::testing::Test {
         EXPECT_NE(run, nullptr);
         if (run != nullptr) {
             UnloadProbeResult result{};
-            run(catalogueFile.u8string().c_str(), &result);
+            run(&result);
             Check(result);
         }
         EXPECT_TRUE(CloseModule(probe));
@@ -123,26 +102,10 @@ class LibraryUnloadTest : public ::testing::Test {
     }
 
     static void Check(const UnloadProbeResult& result) {
-        EXPECT_TRUE(result.mapLoaded);
-        EXPECT_TRUE(result.mapReloaded);
-        EXPECT_EQ(result.ovexOf619001200, 9001);
-        EXPECT_STREQ(result.biOf9700, "700");
-        EXPECT_TRUE(result.ovexMapped);
-        EXPECT_TRUE(result.biMapped);
-        EXPECT_FALSE(result.ulsdkOf700);
-        EXPECT_TRUE(result.biOf700);
-        EXPECT_TRUE(result.catalogueLoaded);
-        EXPECT_EQ(result.typeOf700, 4);
-        EXPECT_TRUE(result.readerRead);
-        EXPECT_TRUE(result.paramNamesRight);
-        EXPECT_TRUE(result.stollRight);
-        EXPECT_TRUE(result.reported);
-        EXPECT_TRUE(result.messageSent);
+        probehost::ExpectTablesAndChannels(result);
         EXPECT_TRUE(result.needReportOvex);
         EXPECT_TRUE(result.canReportBI);
         EXPECT_FALSE(result.canReportUlsdk);
-        EXPECT_EQ(result.invalidNum, -1);
-        EXPECT_EQ(result.maxFileNum, 10u);
     }
 
     fs::path root;
@@ -152,12 +115,12 @@ class LibraryUnloadTest : public ::testing::Test {
 };
 
 TEST_F(LibraryUnloadTest, HundredLoadsAndUnloads) {
-    WriteConfig(root);
+    probehost::WriteConfig(root);
     ktfileutil::SetConfigRoot(root.string());
     constexpr int kRounds = 100;
     int unloaded = 0;
     for (int round = 0; round < kRounds && !HasFailure(); ++round) {
-        if (LoadUseUnload(BIGDATA_LIBRARY, root / "config" / "bigdata_event_id.xml")) ++unloaded;
+        if (LoadUseUnload(BIGDATA_LIBRARY)) ++unloaded;
     }
     std::printf("%d rounds, library unloaded after %d of them, %d records, %d log lines\n", kRounds,
                 unloaded, goodRecords.load(), logLines.load());
@@ -170,12 +133,12 @@ TEST_F(LibraryUnloadTest, RunsFromAFolderWithBlanksAndNonAsciiCharacters) {
     const fs::path folder =
         root / "Host App \xC3\xBC\xC3\xB1\xC3\xAF" / "\xE6\x97\xA5\xE6\x9C\xAC lib";
     fs::create_directories(folder);
-    WriteConfig(folder);
+    probehost::WriteConfig(folder);
     const fs::path library = folder / fs::path(BIGDATA_LIBRARY).filename();
     fs::copy_file(BIGDATA_LIBRARY, library);
     // No configured root: the library finds config/ beside itself.
     ktfileutil::SetConfigRoot(std::string());
-    LoadUseUnload(library, folder / "config" / "bigdata_event_id.xml");
+    LoadUseUnload(library);
     EXPECT_EQ(goodRecords.load(), 2);
     EXPECT_EQ(badRecords.load(), 0);
 }

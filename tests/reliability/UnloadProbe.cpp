@@ -4,18 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "BigDataXMLReader.h"
-#include "BigdataMapUtil.h"
-#include "BigdataReportRouter.h"
-#include "GetEventParamName.h"
-#include "NuBiDataReportWrapper.h"
-#include "NuServerEventClassFactory.h"
-#include "StollS.h"
-#include "Zerel.h"
-#include "ZerelDataReportWrapper.h"
+#include <BigdataOvexWrapper/BigdataMapUtil.h>
+#include <BigdataOvexWrapper/BigdataReportRouter.h>
+#include <BigdataOvexWrapper/NuBiDataReportWrapper.h>
+#include <BigdataOvexWrapper/ZerelDataReportWrapper.h>
 
-extern "C" __attribute__((visibility("default"))) void bigdata_unload_probe_run(
-    const char* catalogueFile, UnloadProbeResult* result) {
+#include "Zerel.h"
+
+extern "C" UNLOAD_PROBE_EXPORT void bigdata_unload_probe_run(
+    UnloadProbeResult* result) {
     *result = UnloadProbeResult{};
     BigdataReportRouter::Init();
     NuBiDataReportWrapper::GetInstance()->Init();
@@ -31,18 +28,6 @@ extern "C" __attribute__((visibility("default"))) void bigdata_unload_probe_run(
     result->biMapped = map.IsBIIdMaped("700");
     result->ulsdkOf700 = map.IsUlsdkEnable("700");
     result->biOf700 = map.IsBIEnable("700");
-
-    NuServerEventClassFactory& catalogue = NuServerEventClassFactory::GetInstance();
-    result->catalogueLoaded = catalogue.Load();
-    result->typeOf700 = catalogue.GetEventInfo("700").type;
-    EventInfoMap manager;
-    EventInfoMap ovex;
-    result->readerRead =
-        BigDataXMLReader::GetKtDataXmlInfo(catalogueFile, manager, ovex) && manager.size() == 1;
-    result->paramNamesRight = GetEventParamName("700", 1) == "b" &&
-                              GetEventParamName("619001200", 0) == "install_version";
-    long long number = 0;
-    result->stollRight = DE::StollS(" 42abc", number) && number == 42;
 
     result->reported = NuBiDataReportWrapper::GetInstance()->Report(700, {"1", "2"});
     ZerelDataReportWrapper& messages = ZerelDataReportWrapper::Instance();

@@ -1,4 +1,4 @@
-// A host module for the load and unload test: it links the library and, through one C entry
+// A host module for the load and unload tests: it links the library and, through one C entry
 // point, uses every exported class of it. The test loads and unloads it (and with it the library)
 // again and again.
 #pragma once
@@ -14,11 +14,6 @@ struct UnloadProbeResult {
     bool biMapped;
     bool ulsdkOf700;
     bool biOf700;
-    bool catalogueLoaded;
-    int typeOf700;
-    bool readerRead;
-    bool paramNamesRight;  // catalogue names for 700, built-in names for 619001200
-    bool stollRight;
     bool reported;     // NuBiDataReportWrapper::Report
     bool messageSent;  // ZerelDataReportWrapper::SendMsg
     bool needReportOvex;
@@ -28,9 +23,15 @@ struct UnloadProbeResult {
     unsigned long long maxFileNum;
 };
 
+// The probe's one export, as the system's module format wants it.
+#if defined(_WIN32)
+#define UNLOAD_PROBE_EXPORT __declspec(dllexport)
+#else
+#define UNLOAD_PROBE_EXPORT __attribute__((visibility("default")))
+#endif
+
 extern "C" {
-// `catalogueFile` is handed to the catalogue reader directly.
-typedef void (*UnloadProbeRun)(const char* catalogueFile, UnloadProbeResult* result);
+typedef void (*UnloadProbeRun)(UnloadProbeResult* result);
 }
 
 #define UNLOAD_PROBE_RUN "bigdata_unload_probe_run"

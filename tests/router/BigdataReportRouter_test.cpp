@@ -6,19 +6,30 @@
 #include <string>
 #include <vector>
 
+#include "PrivateAccess.h"
 #include "ProdfitControl.h"
 #include "TestSupport.h"
 
 using testsupport::MapEntry;
 using testsupport::MapFile;
 
-class BigdataReportRouterInspector {
-  public:
+// The two region judgements are private.
+struct ChinaJudge {
+    using type = UploadChannel (*)(const std::string&);
+};
+struct OverseaJudge {
+    using type = UploadChannel (*)(const std::string&);
+};
+template struct testsupport::GrabPrivate<ChinaJudge, &BigdataReportRouter::JudgeChinaUploadChannel>;
+template struct testsupport::GrabPrivate<OverseaJudge,
+                                         &BigdataReportRouter::JudgeOverseaUploadChannel>;
+
+struct BigdataReportRouterInspector {
     static UploadChannel China(const std::string& eventId) {
-        return BigdataReportRouter::JudgeChinaUploadChannel(eventId);
+        return testsupport::PrivateMember<ChinaJudge>::value(eventId);
     }
     static UploadChannel Oversea(const std::string& eventId) {
-        return BigdataReportRouter::JudgeOverseaUploadChannel(eventId);
+        return testsupport::PrivateMember<OverseaJudge>::value(eventId);
     }
 };
 

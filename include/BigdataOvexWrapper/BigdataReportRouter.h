@@ -18,8 +18,6 @@ class BIGDATA_OVEX_API BigdataReportRouter {
     static bool CanReportUlsdk(const std::string& eventId);
 
   private:
-    friend class BigdataReportRouterInspector;
-
     static UploadChannel JudgeChinaUploadChannel(const std::string& eventId);
     static UploadChannel JudgeOverseaUploadChannel(const std::string& eventId);
 };

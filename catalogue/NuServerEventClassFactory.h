@@ -8,11 +8,10 @@
 #include <atomic>
 #include <string>
 
-#include "BigdataOvexWrapperExport.h"
 #include "EventInfo.h"
 #include "port/SrwLock.h"
 
-class BIGDATA_OVEX_API NuServerEventClassFactory {
+class NuServerEventClassFactory {
   public:
     static NuServerEventClassFactory& GetInstance();
 

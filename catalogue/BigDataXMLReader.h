@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "BigdataOvexWrapperExport.h"
 #include "EventInfo.h"
 
-class BIGDATA_OVEX_API BigDataXMLReader {
+class BigDataXMLReader {
   public:
     // Empties both tables, then fills them from the file at `path`: entries of type 1 go to
     // `ovexInfoMap`, all others to `managerInfoMap`; the first entry of a key wins. True when the

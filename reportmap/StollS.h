@@ -3,13 +3,11 @@
 
 #include <string>
 
-#include "BigdataOvexWrapperExport.h"
-
 namespace DE {
 
 // True, with the number in `value`, when `text` begins (after white space and an optional sign)
 // with decimal digits whose number fits in 64 bits; whatever follows the digits is ignored.
 // Otherwise logs one level-4 line "stoll exception: ..." and returns false, `value` untouched.
-BIGDATA_OVEX_API bool StollS(const std::string& text, long long& value);
+bool StollS(const std::string& text, long long& value);
 
 }  // namespace DE

@@ -5,6 +5,4 @@
 
 #include <string>
 
-#include "BigdataOvexWrapperExport.h"
-
-BIGDATA_OVEX_API std::string GetEventParamName(const std::string& eventId, int position);
+std::string GetEventParamName(const std::string& eventId, int position);
