@@ -10,3 +10,13 @@ function(bigdata_set_warnings target)
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
     endif()
 endfunction()
+
+# Clang checks the locking annotations (port/ThreadAnnotations.h) of every target configured
+# after this point; any warning then fails the build.
+option(BIGDATA_THREAD_SAFETY_ANALYSIS "Check lock annotations with clang; warnings are errors" OFF)
+if(BIGDATA_THREAD_SAFETY_ANALYSIS)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "BIGDATA_THREAD_SAFETY_ANALYSIS needs clang, not ${CMAKE_CXX_COMPILER_ID}")
+    endif()
+    add_compile_options(-Wthread-safety -Wthread-safety-beta -Werror)
+endif()

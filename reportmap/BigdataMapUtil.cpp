@@ -35,15 +35,23 @@ void BigdataMapUtil::ClearStoredContent() {
     loaded = false;
 }
 
+void BigdataMapUtil::UnlockSwapTables(Tables& tables) {
+    biToOvexMap.swap(tables.biToOvexMap);
+    ovexToBiMap.swap(tables.ovexToBiMap);
+    reportInfoMap.swap(tables.reportInfoMap);
+}
+
 bool BigdataMapUtil::LoadBigdataMap() {
-    port::ExclusiveGuard guard(lock);
+    port::TicketGuard serial(reloadMutex);
     if (loaded) return true;
     loaded = UnlockReload();
     return loaded;
 }
 
 bool BigdataMapUtil::ReloadBigdataMap() {
-    port::ExclusiveGuard guard(lock);
+    port::TicketGuard serial(reloadMutex);
+    // Stays false when the reading throws.
+    loaded = false;
     loaded = UnlockReload();
     return loaded;
 }
@@ -64,23 +72,28 @@ bool BigdataMapUtil::ParseBigdataMap(const std::string& path) {
         logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml not exists in: ", path);
         return false;
     }
-    KtXMLDocument document;
-    if (document.LoadFile(path) != 0) {
-        logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml is invalid.");
-        return false;
+    Tables fresh;
+    bool read = false;
+    {
+        KtXMLDocument document;
+        if (document.LoadFile(path) != 0) {
+            logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml is invalid.");
+            return false;
+        }
+        read = ReadFromXMLDoc(document, fresh);
     }
-    ClearStoredContent();
-    if (ReadFromXMLDoc(document)) {
-        loaded = true;
-        return true;
+    // No entry read before a failure may survive it: a failed reading puts empty tables in place.
+    if (!read) fresh = Tables();
+    {
+        port::ExclusiveGuard guard(lock);
+        UnlockSwapTables(fresh);
     }
-    // No entry read before the failure may survive it.
-    ClearStoredContent();
-    logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml wrong format!");
-    return false;
+    if (!read) logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml wrong format!");
+    // `fresh` now holds the earlier tables, released here with no lock held.
+    return read;
 }
 
-bool BigdataMapUtil::ReadFromXMLDoc(KtXMLDocument& document) {
+bool BigdataMapUtil::ReadFromXMLDoc(KtXMLDocument& document, Tables& into) {
     static const wchar_t kFunction[] = L"BigdataMapUtil::ReadFromXMLDoc";
     const KtXmlElement root = document.FirstNode("bigdataMap");
     if (root.IsElementNull()) {
@@ -93,13 +106,13 @@ bool BigdataMapUtil::ReadFromXMLDoc(KtXMLDocument& document) {
     }
     // Every element after the first "report" must be an entry, whatever its name.
     while (!entry.IsElementNull()) {
-        if (!ReadFromReportNode(entry)) return false;
+        if (!ReadFromReportNode(entry, into)) return false;
         entry = entry.NextSiblingElement("");
     }
     return true;
 }
 
-bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
+bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node, Tables& into) {
     static const wchar_t kFunction[] = L"BigdataMapUtil::ReadFromReportNode";
     const KtXmlElement ovex = node.FirstNode("ovex");
     const KtXmlElement hostApp = node.FirstNode("hostApp");
@@ -127,9 +140,9 @@ bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
     info.biEnable = IsEnabled(biReport);
     info.ulsdkEnable = IsEnabled(ulsdkReport);
 
-    reportInfoMap[info.biId] = info;
-    biToOvexMap[info.biId] = ovexId;
-    ovexToBiMap[ovexId] = info.biId;
+    into.reportInfoMap[info.biId] = info;
+    into.biToOvexMap[info.biId] = ovexId;
+    into.ovexToBiMap[ovexId] = info.biId;
     return true;
 }
 

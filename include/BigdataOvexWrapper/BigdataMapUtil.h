@@ -1,10 +1,18 @@
 // The process-wide report-ID map: the content of config/bigdata_map.xml in three tables. It
 // translates BI event ids to Ovex event ids and back and tells the per-event channel switches.
 //
-// Thread safety: any thread may call any public operation at any time. Loads hold the lock
-// exclusively for path resolution, reading, clearing and filling, so a lookup sees either the
-// complete old tables or the complete new ones; the lookups hold it shared. Nothing is loaded
-// until LoadBigdataMap or ReloadBigdataMap is called; before that every id is unmapped.
+// Thread safety: any thread may call any public operation at any time. Loads and reloads run one
+// at a time, in the order they were called; each resolves the path and reads the file into new
+// tables while lookups go on, and holds the lock exclusively only to put the new tables (or, where
+// a failed reading empties them, empty ones) in place. So a lookup sees either the complete old
+// tables or the complete new ones, and never waits for a file. The lookups hold the lock shared.
+// Nothing is loaded until LoadBigdataMap or ReloadBigdataMap is called; before that every id is
+// unmapped.
+//
+// Replace config/bigdata_map.xml by renaming a complete new file over it, never by rewriting it
+// in place: a reading that meets a half-written file may mix old and new content. Stop and join
+// every thread that calls this library before unloading it or leaving main: the instance is
+// destroyed then.
 #pragma once
 
 #include <map>
@@ -13,6 +21,8 @@
 #include "BigdataOvexWrapperExport.h"
 #include "ReportInfo.h"
 #include "port/SrwLock.h"
+#include "port/ThreadAnnotations.h"
+#include "port/TicketMutex.h"
 
 class KtXMLDocument;
 class KtXmlElement;
@@ -37,22 +47,38 @@ class BIGDATA_OVEX_API BigdataMapUtil {
     bool IsBIEnable(const std::string& biId);
 
   private:
-    BigdataMapUtil();
-    ~BigdataMapUtil();
+    // The three tables of one reading of the file.
+    struct Tables {
+        std::map<std::string, int> biToOvexMap;
+        std::map<int, std::string> ovexToBiMap;
+        std::map<std::string, ReportInfo> reportInfoMap;
+    };
+
+    BigdataMapUtil() BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
+    ~BigdataMapUtil() BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
     BigdataMapUtil(const BigdataMapUtil&) = delete;
     BigdataMapUtil& operator=(const BigdataMapUtil&) = delete;
 
-    // REQUIRES: lock held exclusively (or called from the constructor or destructor).
-    bool UnlockReload();
-    void ClearStoredContent();
-    bool ParseBigdataMap(const std::string& path);
-    bool ReadFromXMLDoc(KtXMLDocument& document);
-    bool ReadFromReportNode(KtXmlElement& node);
+    // Resolve the path, read the file into new tables and put them in place; only the last step
+    // takes lock.
+    bool UnlockReload() BIGDATA_REQUIRES(reloadMutex) BIGDATA_EXCLUDES(lock);
+    bool ParseBigdataMap(const std::string& path) BIGDATA_REQUIRES(reloadMutex)
+        BIGDATA_EXCLUDES(lock);
+    // Fill `into`, which no other thread sees.
+    static bool ReadFromXMLDoc(KtXMLDocument& document, Tables& into);
+    static bool ReadFromReportNode(KtXmlElement& node, Tables& into);
+    // Swaps `tables` with the stored ones: `tables` then holds the earlier content.
+    void UnlockSwapTables(Tables& tables) BIGDATA_REQUIRES(lock);
+    void ClearStoredContent() BIGDATA_REQUIRES(lock, reloadMutex);
+
+    // Loads and reloads, one at a time in the order they were called. State below is protected by
+    // reloadMutex.
+    port::TicketMutex reloadMutex;
+    bool loaded BIGDATA_GUARDED_BY(reloadMutex);
 
     // State below is protected by lock.
-    bool loaded;
-    std::map<std::string, int> biToOvexMap;
-    std::map<int, std::string> ovexToBiMap;
-    std::map<std::string, ReportInfo> reportInfoMap;
+    std::map<std::string, int> biToOvexMap BIGDATA_GUARDED_BY(lock);
+    std::map<int, std::string> ovexToBiMap BIGDATA_GUARDED_BY(lock);
+    std::map<std::string, ReportInfo> reportInfoMap BIGDATA_GUARDED_BY(lock);
     port::SrwLock lock;
 };

@@ -1,64 +1,180 @@
-// POSIX side of the reader/writer lock seam.
+// POSIX side of the reader/writer lock seam: a fair reader/writer lock.
 //
-// Readers announce themselves in one of several counters, each on its own cache line, picked per
-// thread, so that threads reading at the same time do not write to one shared line (which is what
-// makes a single-counter reader/writer lock stop scaling past a few threads). A writer raises the
-// writer flag, which turns new readers away, then waits until every counter has drained. Readers
-// turned away wait until the flag drops, so a stream of readers cannot starve a writer. The lock
-// is not recursive in either mode.
+// Readers announce themselves in a counter of their own, each on its own cache line, so that
+// threads reading at the same time do not write to one shared line (which is what makes a
+// single-counter reader/writer lock stop scaling past a few threads). Every live thread holds one
+// counter index, the same for every lock, handed back when the thread ends; only threads beyond
+// kMaxThreads live at once (and a thread using a lock after its own end was announced) share the
+// counter at index 0. Sharing a counter is only slower, never wrong: counts add up.
+//
+// Fairness:
+// - Writers draw a ticket and are served strictly in ticket order.
+// - The writer being served raises the writer flag, which turns new readers away, then waits
+//   until every counter has drained; so a stream of readers cannot keep it out.
+// - Readers turned away wait until the flag drops, and the next writer raises it only after all
+//   of them have got in; so a stream of writers cannot keep readers out either.
 //
 // The reader's increment followed by its flag check, and the writer's flag store followed by its
 // counter checks, are sequentially consistent: at least one side sees the other, so a reader and a
 // writer never both go in.
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "port/SrwLock.h"
 
 namespace port {
 namespace {
 
-constexpr size_t kSlots = 32;
 // Two lines: adjacent-line prefetching makes neighbours on 64-byte lines interfere too.
 constexpr size_t kLine = 128;
+constexpr unsigned kSegmentSlots = 64;
+constexpr unsigned kSegments = 64;
+constexpr unsigned kMaxThreads = kSegmentSlots * kSegments - 1;
+// The shared counter, and the marker of a thread that uses it.
+constexpr unsigned kSharedIndex = 0;
+constexpr unsigned kUsesShared = ~0u;
 
 struct alignas(kLine) ReaderSlot {
     std::atomic<long> readers{0};
 };
 
+struct Segment {
+    ReaderSlot slots[kSegmentSlots];
+};
+
 struct State {
-    ReaderSlot slots[kSlots];
+    // Allocated on first use by a thread whose index falls in them; never freed before the lock.
+    std::atomic<Segment*> segments[kSegments] = {};
     alignas(kLine) std::atomic<bool> writer{false};
     // Readers that the writer flag turned away and that have not got in yet.
     std::atomic<long> waitingReaders{0};
-    // Only for sleeping while the writer flag is up.
-    std::mutex sleepMutex;
+
+    // State below is protected by mutex (and so are all sleeps on this lock).
+    std::mutex mutex;
+    unsigned long long nextTicket = 0;
+    unsigned long long nowServing = 0;
+    std::condition_variable writerTurn;
     std::condition_variable flagDropped;
+    std::condition_variable readersIn;
+
+    ~State() {
+        for (std::atomic<Segment*>& segment : segments) delete segment.load();
+    }
 };
 
 static_assert(sizeof(State*) <= 64, "SrwLock storage too small for the state pointer");
 
 State* Native(unsigned char* storage) { return *std::launder(reinterpret_cast<State**>(storage)); }
 
-// Threads take slots in turn, so up to kSlots threads each have a counter of their own.
-std::atomic<size_t> g_nextSlot{0};
+// Hands out counter indices to threads and takes them back when a thread ends (through a
+// thread-specific key, whose destructor runs as the thread ends; deleting the key when this
+// module goes away stops that, so no destructor runs in code that is gone).
+class IndexRegistry {
+  public:
+    IndexRegistry() { haveKey_ = pthread_key_create(&key_, &GiveBack) == 0; }
+    ~IndexRegistry() {
+        if (haveKey_) pthread_key_delete(key_);
+    }
+    IndexRegistry(const IndexRegistry&) = delete;
+    IndexRegistry& operator=(const IndexRegistry&) = delete;
 
-size_t MySlot() {
-    thread_local const size_t slot = g_nextSlot.fetch_add(1, std::memory_order_relaxed) % kSlots;
-    return slot;
+    // An index of the calling thread's own, or kUsesShared when none is left.
+    unsigned Take() {
+        if (!haveKey_) return kUsesShared;
+        unsigned index = kUsesShared;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (!free_.empty()) {
+                index = free_.back();
+                free_.pop_back();
+            } else if (next_ <= kMaxThreads) {
+                index = next_++;
+            }
+        }
+        if (index == kUsesShared) return index;
+        if (pthread_setspecific(key_, reinterpret_cast<void*>(static_cast<uintptr_t>(index))) != 0) {
+            Put(index);
+            return kUsesShared;
+        }
+        return index;
+    }
+
+  private:
+    static void GiveBack(void* value);
+
+    void Put(unsigned index) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        free_.push_back(index);
+    }
+
+    pthread_key_t key_{};
+    bool haveKey_ = false;
+    std::mutex mutex_;
+    std::vector<unsigned> free_;
+    unsigned next_ = 1;  // 0 is the shared counter
+};
+
+IndexRegistry& Registry() {
+    static IndexRegistry registry;
+    return registry;
+}
+
+// The calling thread's counter index: 0 before its first lock, kUsesShared once it has none of
+// its own. Trivially constructed, so using it registers nothing to run at thread end.
+thread_local unsigned t_index = 0;
+
+void IndexRegistry::GiveBack(void* value) {
+    // Runs on the ending thread; whatever it still locks from here on uses the shared counter.
+    t_index = kUsesShared;
+    Registry().Put(static_cast<unsigned>(reinterpret_cast<uintptr_t>(value)));
+}
+
+unsigned MyIndex() {
+    unsigned index = t_index;
+    if (index == 0) index = t_index = Registry().Take();
+    return index == kUsesShared ? kSharedIndex : index;
+}
+
+Segment& SegmentOf(State& state, unsigned index) {
+    std::atomic<Segment*>& cell = state.segments[index / kSegmentSlots];
+    Segment* segment = cell.load(std::memory_order_acquire);
+    if (segment != nullptr) return *segment;
+    Segment* fresh = new Segment;
+    if (cell.compare_exchange_strong(segment, fresh, std::memory_order_seq_cst)) return *fresh;
+    delete fresh;  // another thread was first; `segment` now holds its segment
+    return *segment;
+}
+
+std::atomic<long>& Counter(State& state, unsigned index) {
+    return SegmentOf(state, index).slots[index % kSegmentSlots].readers;
 }
 
 void WaitForFlagDown(State& state) {
-    for (int spin = 0; spin < 64; ++spin) {
+    for (int spin = 0; spin < 16; ++spin) {
         if (!state.writer.load(std::memory_order_acquire)) return;
         std::this_thread::yield();
     }
-    std::unique_lock<std::mutex> guard(state.sleepMutex);
+    std::unique_lock<std::mutex> guard(state.mutex);
     state.flagDropped.wait(guard, [&] { return !state.writer.load(std::memory_order_acquire); });
+}
+
+void WaitUntilDrained(const std::atomic<long>& counter) {
+    for (int round = 0; counter.load(std::memory_order_seq_cst) != 0; ++round) {
+        if (round < 256) {
+            std::this_thread::yield();
+        } else {
+            // A reader that holds the lock for long should not cost a core of spinning.
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
 }
 
 }  // namespace
@@ -67,57 +183,63 @@ SrwLock::SrwLock() { new (storage_) State*(new State); }
 
 SrwLock::~SrwLock() { delete Native(storage_); }
 
-void SrwLock::LockShared() {
+SrwLock::ReaderTicket SrwLock::LockShared() {
     State& state = *Native(storage_);
-    std::atomic<long>& readers = state.slots[MySlot()].readers;
+    const unsigned index = MyIndex();
+    std::atomic<long>& readers = Counter(state, index);
     bool waiting = false;
     for (;;) {
         readers.fetch_add(1, std::memory_order_seq_cst);
         if (!state.writer.load(std::memory_order_seq_cst)) break;
-        readers.fetch_sub(1, std::memory_order_release);
         if (!waiting) {
+            // Counted before stepping back, so that the writer after this one lets us in first.
             state.waitingReaders.fetch_add(1, std::memory_order_seq_cst);
             waiting = true;
         }
+        readers.fetch_sub(1, std::memory_order_seq_cst);
         WaitForFlagDown(state);
     }
-    if (waiting) state.waitingReaders.fetch_sub(1, std::memory_order_seq_cst);
+    if (waiting && state.waitingReaders.fetch_sub(1, std::memory_order_seq_cst) == 1) {
+        // Taking the mutex orders this against the next writer's check of the count.
+        { std::lock_guard<std::mutex> guard(state.mutex); }
+        state.readersIn.notify_all();
+    }
+    return index;
 }
 
-void SrwLock::UnlockShared() {
-    Native(storage_)->slots[MySlot()].readers.fetch_sub(1, std::memory_order_release);
+void SrwLock::UnlockShared(ReaderTicket ticket) {
+    Counter(*Native(storage_), ticket).fetch_sub(1, std::memory_order_release);
 }
 
 void SrwLock::LockExclusive() {
     State& state = *Native(storage_);
-    for (;;) {
-        if (state.writer.load(std::memory_order_seq_cst)) {
-            WaitForFlagDown(state);
-            continue;
-        }
-        if (state.waitingReaders.load(std::memory_order_seq_cst) != 0) {
-            // Readers turned away by the previous writer go first.
-            std::this_thread::yield();
-            continue;
-        }
-        bool expected = false;
-        if (state.writer.compare_exchange_weak(expected, true, std::memory_order_seq_cst)) break;
+    {
+        std::unique_lock<std::mutex> guard(state.mutex);
+        const unsigned long long ticket = state.nextTicket++;
+        state.writerTurn.wait(guard, [&] { return state.nowServing == ticket; });
+        // Readers that the previous writer turned away go first.
+        state.readersIn.wait(guard, [&] {
+            return state.waitingReaders.load(std::memory_order_seq_cst) == 0;
+        });
+        state.writer.store(true, std::memory_order_seq_cst);
     }
-    for (ReaderSlot& slot : state.slots) {
-        for (int spin = 0; slot.readers.load(std::memory_order_seq_cst) != 0; ++spin) {
-            if (spin > 64) std::this_thread::yield();
-        }
+    for (std::atomic<Segment*>& cell : state.segments) {
+        Segment* segment = cell.load(std::memory_order_seq_cst);
+        if (segment == nullptr) continue;
+        for (ReaderSlot& slot : segment->slots) WaitUntilDrained(slot.readers);
     }
 }
 
 void SrwLock::UnlockExclusive() {
     State& state = *Native(storage_);
     {
-        // Taking the mutex orders the store before any sleeper's next check of the flag.
-        std::lock_guard<std::mutex> guard(state.sleepMutex);
+        // Under the mutex, so that no sleeper checks the flag or the turn between the two stores.
+        std::lock_guard<std::mutex> guard(state.mutex);
         state.writer.store(false, std::memory_order_seq_cst);
+        ++state.nowServing;
     }
     state.flagDropped.notify_all();
+    state.writerTurn.notify_all();
 }
 
 }  // namespace port

@@ -20,7 +20,10 @@ SrwLock::~SrwLock() = default;
 
 void SrwLock::LockExclusive() { AcquireSRWLockExclusive(Native(storage_)); }
 void SrwLock::UnlockExclusive() { ReleaseSRWLockExclusive(Native(storage_)); }
-void SrwLock::LockShared() { AcquireSRWLockShared(Native(storage_)); }
-void SrwLock::UnlockShared() { ReleaseSRWLockShared(Native(storage_)); }
+SrwLock::ReaderTicket SrwLock::LockShared() {
+    AcquireSRWLockShared(Native(storage_));
+    return 0;
+}
+void SrwLock::UnlockShared(ReaderTicket) { ReleaseSRWLockShared(Native(storage_)); }
 
 }  // namespace port

@@ -18,6 +18,7 @@
 
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,31 +79,59 @@ struct HandleClose {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
+using ktfileutil::FileProblem;
+
+FileProblem ProblemOfLastError(const std::wstring& widePath) {
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return FileProblem::kMissing;
+        case ERROR_CANT_RESOLVE_FILENAME:
+            return FileProblem::kSymlinkLoop;
+        case ERROR_ACCESS_DENIED: {
+            // A folder refuses a plain open with this error too.
+            const DWORD attributes = GetFileAttributesW(widePath.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                return FileProblem::kNotRegularFile;
+            }
+            return FileProblem::kNoPermission;
+        }
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return FileProblem::kTooLarge;
+        default:
+            return FileProblem::kReadError;
+    }
+}
+
+// Opens the file once, checks through the handle that it is a file on disk (no pipe, no
+// device) and reads it whole from that handle.
+FileProblem ReadWholeFile(const std::string& path, std::string& content) {
     const std::wstring widePath = ktfileutil::Widen(path);
-    if (widePath.empty()) return false;
+    if (widePath.empty()) return FileProblem::kMissing;
     const HANDLE raw = CreateFileW(widePath.c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (raw == INVALID_HANDLE_VALUE) return false;
+    if (raw == INVALID_HANDLE_VALUE) return ProblemOfLastError(widePath);
     const std::unique_ptr<void, HandleClose> file(raw);
+    if (GetFileType(raw) != FILE_TYPE_DISK) return FileProblem::kNotRegularFile;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(raw, &size) || size.QuadPart < 0 || size.QuadPart > 0x7fffffff) {
-        return false;
-    }
+    if (!GetFileSizeEx(raw, &size) || size.QuadPart < 0) return FileProblem::kReadError;
+    if (size.QuadPart > 0x7fffffff) return FileProblem::kTooLarge;
     content.assign(static_cast<size_t>(size.QuadPart), '\0');
     size_t done = 0;
     while (done < content.size()) {
         DWORD chunk = 0;
         if (!ReadFile(raw, &content[done], static_cast<DWORD>(content.size() - done), &chunk,
                       nullptr)) {
-            return false;
+            return FileProblem::kReadError;
         }
         if (chunk == 0) break;
         done += chunk;
     }
     content.resize(done);
-    return true;
+    return FileProblem::kNone;
 }
 
 bool IsBlank(char c) {
@@ -429,7 +458,7 @@ KtXMLDocument::~KtXMLDocument() { delete document_; }
 KtXmlError KtXMLDocument::LoadFile(const std::string& path) {
     document_->Clear();
     std::string content;
-    if (!ReadWholeFile(path, content)) return kCannotRead;
+    if (ReadWholeFile(path, content) != FileProblem::kNone) return kCannotRead;
     if (content.empty()) return kEmptyDocument;
     // The document ends at the first NUL byte.
     const size_t nul = content.find('\0');
@@ -449,6 +478,24 @@ KtXmlElement KtXMLDocument::FirstNode(const std::string& name) {
 KtXmlElement KtXMLDocument::RootElement() { return KtXmlElement(document_->firstTop); }
 
 namespace ktfileutil {
+
+XmlFileReport InspectXmlFile(const std::string& path) {
+    XmlFileReport report;
+    try {
+        std::string content;
+        report.problem = ReadWholeFile(path, content);
+        if (report.problem != FileProblem::kNone) return report;
+        report.nulReferenceLines = NulReferenceLines(content);
+        KtXMLDocument document;
+        if (document.LoadFile(path) != 0) {
+            // This reader tells no reason or line of its own.
+            report.problem = FileProblem::kNotWellFormed;
+        }
+    } catch (const std::bad_alloc&) {
+        report.problem = FileProblem::kTooLarge;
+    }
+    return report;
+}
 
 std::string ElementName(const KtXmlElement& element) {
     const XmlNode* native = KtXmlNative::Of(element);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "KtFileUtilExport.h"
 #include "KtXml.h"
@@ -15,5 +16,39 @@ KTFILEUTIL_API std::string ElementName(const KtXmlElement& element);
 KTFILEUTIL_API int ElementLine(const KtXmlElement& element);
 // True when the element carries the attribute (an empty value counts as present).
 KTFILEUTIL_API bool HasAttribute(const KtXmlElement& element, const std::string& name);
+
+// Why a file could not be read as XML. A document's top-level elements after its root element
+// are reachable through the root's NextSiblingElement(""); the readers ignore them.
+enum class FileProblem {
+    kNone,
+    kMissing,         // nothing at the path, or a folder on the way is missing
+    kNotRegularFile,  // a folder, a FIFO, a device, ...
+    kSymlinkLoop,
+    kNoPermission,    // the file, or a folder on the way, may not be read or searched
+    kTooLarge,        // more than memory holds
+    kReadError,       // any other failure of the system to open or read it
+    kNotWellFormed,   // read, but no XML that the reader accepts
+};
+
+struct XmlFileReport {
+    FileProblem problem = FileProblem::kNone;
+    // kNotWellFormed: the parser's reason and the line it stopped on; otherwise the system's
+    // error text, if any, and 0.
+    std::string reason;
+    int line = 0;
+    // Lines holding a character reference to NUL ("&#0;", "&#x0;"), which ends the value it is
+    // in: the reader sees only what comes before it.
+    std::vector<int> nulReferenceLines;
+};
+
+// Opens the file once, as KtXMLDocument::LoadFile does (never waiting for a FIFO's writer),
+// checks it is a regular file, reads it and parses it; tells what stands in the way.
+KTFILEUTIL_API XmlFileReport InspectXmlFile(const std::string& path);
+
+// A short English text for `problem`, such as "not a regular file".
+KTFILEUTIL_API const char* Describe(FileProblem problem);
+
+// The 1-based lines of `content` that hold a character reference to NUL.
+KTFILEUTIL_API std::vector<int> NulReferenceLines(const std::string& content);
 
 }  // namespace ktfileutil

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -72,6 +75,107 @@ TEST(SrwLockFairnessTest, OverlappingReadersDoNotStarveAWriter) {
     stop.store(true);
     for (std::thread& reader : readers) reader.join();
     EXPECT_EQ(writes, 50);
+}
+
+// One writer's turn: when it asked, got in and let go.
+struct Turn {
+    Clock::time_point asked, in, out;
+    Clock::duration Wait() const { return in - asked; }
+    Clock::duration Hold() const { return out - in; }
+};
+
+// 64 readers keep the lock read-held at every moment while 8 writers take it again and again.
+// Writers are served in arrival order, so a writer waits at most for one turn of each other
+// writer, each of which first let the readers inside drain. Every hold below sleeps, so a
+// measured hold already contains one wake-up of its thread on this machine, loaded as it is;
+// handing the lock on and letting turned-away readers in costs about two more. So the bound, 4
+// times the 7 longest writer holds that overlapped the wait plus 2 reader holds per writer, has
+// room for that on a loaded machine too, while a writer overtaken again and again (the old lock
+// let one wait seconds) exceeds it. Readers likewise wait for at most two writer turns.
+TEST(SrwLockFairnessTest, WritersWaitOnlyForTheWritersAheadOfThem) {
+    constexpr int kReaders = 64;
+    constexpr int kWriters = 8;
+    constexpr int kTurnsPerWriter = 15;
+    port::SrwLock lock;
+    std::atomic<bool> stop{false};
+    std::atomic<int> writersDone{0};
+
+    std::mutex resultsMutex;
+    std::vector<Turn> turns;
+    Clock::duration longestReaderHold{0};
+    Clock::duration longestReaderWait{0};
+
+    std::vector<std::thread> threads;
+    for (int r = 0; r < kReaders; ++r) {
+        threads.emplace_back([&, r] {
+            Clock::duration hold{0}, wait{0};
+            while (!stop.load()) {
+                const Clock::time_point asked = Clock::now();
+                {
+                    port::SharedGuard guard(lock);
+                    const Clock::time_point in = Clock::now();
+                    wait = std::max(wait, in - asked);
+                    std::this_thread::sleep_for(std::chrono::microseconds(100 + 10 * (r % 8)));
+                    hold = std::max(hold, Clock::now() - in);
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+            std::lock_guard<std::mutex> guard(resultsMutex);
+            longestReaderHold = std::max(longestReaderHold, hold);
+            longestReaderWait = std::max(longestReaderWait, wait);
+        });
+    }
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&] {
+            std::vector<Turn> mine;
+            for (int t = 0; t < kTurnsPerWriter; ++t) {
+                Turn turn;
+                turn.asked = Clock::now();
+                {
+                    port::ExclusiveGuard guard(lock);
+                    turn.in = Clock::now();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    turn.out = Clock::now();
+                }
+                mine.push_back(turn);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            std::lock_guard<std::mutex> guard(resultsMutex);
+            turns.insert(turns.end(), mine.begin(), mine.end());
+            if (++writersDone == kWriters) stop = true;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_EQ(turns.size(), static_cast<size_t>(kWriters * kTurnsPerWriter));
+
+    using Ms = std::chrono::duration<double, std::milli>;
+    Clock::duration longestWriterHold{0};
+    for (const Turn& turn : turns) longestWriterHold = std::max(longestWriterHold, turn.Hold());
+    for (const Turn& turn : turns) {
+        // Turns that held the lock while this one waited; in arrival order at most one per
+        // other writer, so only the longest kWriters - 1 of them count.
+        std::vector<Clock::duration> holds;
+        for (const Turn& other : turns) {
+            if (&other != &turn && other.in < turn.in && other.out > turn.asked) {
+                holds.push_back(other.Hold());
+            }
+        }
+        const int ahead = static_cast<int>(holds.size());
+        const size_t counted = std::min(holds.size(), static_cast<size_t>(kWriters - 1));
+        std::partial_sort(holds.begin(), holds.begin() + static_cast<std::ptrdiff_t>(counted),
+                          holds.end(), std::greater<>());
+        Clock::duration holdsAhead{0};
+        for (size_t i = 0; i < counted; ++i) holdsAhead += holds[i];
+        const Clock::duration bound =
+            4 * holdsAhead + 2 * static_cast<int>(counted + 1) * longestReaderHold;
+        EXPECT_LE(turn.Wait(), bound)
+            << "waited " << Ms(turn.Wait()).count() << " ms behind " << ahead
+            << " writers holding " << Ms(holdsAhead).count() << " ms in all; longest reader hold "
+            << Ms(longestReaderHold).count() << " ms";
+    }
+    EXPECT_LE(longestReaderWait, 4 * (longestWriterHold + longestReaderHold))
+        << "a reader waited " << Ms(longestReaderWait).count() << " ms; longest writer hold "
+        << Ms(longestWriterHold).count() << " ms";
 }
 
 }  // namespace
