@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,15 +25,25 @@ struct BenchContext {
     std::unique_ptr<Floors> floors;
     // Read by the load scenarios, by number of events.
     std::map<size_t, std::unique_ptr<GeneratedConfig>> loadConfigs;
-    // Thread counts of the throughput scenario (each against one thread), none above the
+    // Thread counts of the throughput scenarios (each against one thread), none above the
     // machine's cores.
     std::vector<int> threadCounts;
+    int cores = 1;
+    // Spins of ControlCall that take about as long as one Report of 8 arguments, and as one
+    // GetMsg+SendMsg; measured before the run.
+    uint64_t controlSpinsReport = 1;
+    uint64_t controlSpinsSendMsg = 1;
+    // Where the summary's rows and throughputs go as JSON for the chart; none when empty.
+    std::string chartData;
 };
 
 BenchContext& Context();
 
 // The event the per-call scenarios report: mapped, class 6, 32 parameters in the catalogue.
 constexpr size_t kReportEventIndex = 28;
+
+// The control of the scaling scenarios: a pure ALU loop of `spins` steps, touching no memory.
+uint64_t ControlCall(uint64_t spins);
 
 void RegisterReportBenchmarks();
 void RegisterSendMsgBenchmarks();

@@ -1,13 +1,15 @@
 // The benchmark program: generates the configs, loads the library, checks that every floor does
 // the same work as what it stands beside, runs the scenarios and prints the summary table.
 //
-//   bigdata_bench [--smoke] [--events=1000,10000,100000] [Google Benchmark flags]
+//   bigdata_bench [--smoke] [--events=1000,10000,100000] [--chart-data=FILE]
+//                 [Google Benchmark flags]
 //
 // --smoke runs every benchmark once with a tiny iteration count (for CI); ratios are printed but
 // never fail the run.
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -96,11 +98,13 @@ bool CheckSameWork() {
         std::vector<std::string> args;
         for (size_t i = 0; i < count; ++i) args.push_back("v" + std::to_string(i));
         for (const int id : {eventId, 619001200, 1}) {
-            bool a = false, b = false;
+            bool a = false, b = false, c = false;
             const Captured product =
                 Capture([&] { a = NuBiDataReportWrapper::GetInstance()->Report(id, args); });
             const Captured floor = Capture([&] { b = context.floors->Report(id, args); });
+            const Captured least = Capture([&] { c = context.floors->LeastReport(id, args); });
             expect(a == b && SameRecords(product, floor, true), "Report");
+            expect(a == c && SameRecords(product, least, true), "Report, least work");
         }
     }
     for (const int source : {0, 1, 2}) {
@@ -120,11 +124,15 @@ bool CheckSameWork() {
             }
             if (source == 0) info.jsonParams += "}";
             LogInfo copy = info;
-            bool a = false, b = false;
+            LogInfo leastCopy = info;
+            bool a = false, b = false, c = false;
             const Captured product =
                 Capture([&] { a = ZerelDataReportWrapper::Instance().SendMsg(info); });
             const Captured floor = Capture([&] { b = context.floors->SendMsg(copy); });
+            const Captured least = Capture([&] { c = context.floors->LeastSendMsg(leastCopy); });
             expect(a && b && SameRecords(product, floor, *timestamp != '\0'), "SendMsg");
+            expect(a && c && SameRecords(product, least, *timestamp != '\0'),
+                   "SendMsg, least work");
         }
     }
     for (const bool china : {true, false}) {
@@ -148,6 +156,41 @@ bool CheckSameWork() {
     return same;
 }
 
+template <typename Call>
+double NanosecondsPerCall(int calls, const Call& call) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) call();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+               .count() /
+           calls;
+}
+
+// The control's length: as many ALU steps as one call of each scaling scenario takes, alone.
+void Calibrate() {
+    BenchContext& context = Context();
+    const int calls = context.smoke ? 200 : 20000;
+    const int eventId = std::stoi(GeneratedConfig::BiIdOf(kReportEventIndex));
+    const std::string biId = GeneratedConfig::BiIdOf(kReportEventIndex);
+    std::vector<std::string> args;
+    for (int i = 0; i < 8; ++i) args.push_back("value " + std::to_string(i));
+    NuBiDataReportWrapper* bi = NuBiDataReportWrapper::GetInstance();
+    ZerelDataReportWrapper& message = ZerelDataReportWrapper::Instance();
+    const double report = NanosecondsPerCall(calls, [&] { bi->Report(eventId, args); });
+    const double send = NanosecondsPerCall(calls / 4, [&] {
+        LogInfo info = message.GetMsg(biId, R"({"param_0":"value 0","param_1":"value 1"})");
+        message.SendMsg(info);
+    });
+    const uint64_t probe = 100000;
+    const double spin = NanosecondsPerCall(calls / 100, [&] {
+        benchmark::DoNotOptimize(ControlCall(probe));
+    }) / static_cast<double>(probe);
+    context.controlSpinsReport = std::max<uint64_t>(1, static_cast<uint64_t>(report / spin));
+    context.controlSpinsSendMsg = std::max<uint64_t>(1, static_cast<uint64_t>(send / spin));
+    std::cerr << "Control: " << context.controlSpinsReport << " steps for Report (" << report
+              << " ns), " << context.controlSpinsSendMsg << " for GetMsg+SendMsg (" << send
+              << " ns)" << std::endl;
+}
+
 std::vector<size_t> ParseSizes(const std::string& list) {
     std::vector<size_t> sizes;
     std::stringstream stream(list);
@@ -168,6 +211,8 @@ int main(int argc, char** argv) {
             context.smoke = true;
         } else if (arg.rfind("--events=", 0) == 0) {
             loadSizes = ParseSizes(arg.substr(9));
+        } else if (arg.rfind("--chart-data=", 0) == 0) {
+            context.chartData = arg.substr(13);
         } else {
             rest.push_back(argv[i]);
         }
@@ -180,6 +225,7 @@ int main(int argc, char** argv) {
 
     context.probePath = SelfFolder() + "/bigdata_load_probe";
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    context.cores = static_cast<int>(cores);
     for (const int threads : {2, 4, 8}) {
         if (static_cast<unsigned>(threads) <= cores) context.threadCounts.push_back(threads);
     }
@@ -200,6 +246,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!CheckSameWork()) return 1;
+    Calibrate();
 
     RegisterReportBenchmarks();
     RegisterSendMsgBenchmarks();
@@ -212,5 +259,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     // A partial run (a --benchmark_filter) leaves rows "absent"; that is no failure.
     Summary::Get().Print(std::cout);
+    if (!context.chartData.empty()) Summary::Get().WriteJson(context.chartData);
     return 0;
 }

@@ -22,6 +22,18 @@ int Digits(const std::string& text, size_t first, size_t count) {
     return value;
 }
 
+void PutJson(Zerel& record, const std::string& text) {
+    const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return;
+    for (const auto& member : document.items()) {
+        if (member.value().is_string()) {
+            record.PutString(member.key(), member.value().get_ref<const std::string&>());
+        } else {
+            record.PutString(member.key(), member.value().dump());
+        }
+    }
+}
+
 int64_t EventTime(const std::string& text) {
     bool digits = text.size() == 14;
     for (size_t i = 0; digits && i < text.size(); ++i) digits = text[i] >= '0' && text[i] <= '9';
@@ -61,6 +73,15 @@ Floors::Floors(const GeneratedConfig& config) {
         (event.type == 1 ? ovexInfoMap : managerInfoMap)
             .emplace(std::to_string(record.id), std::move(record));
     }
+    for (const auto& mapped : biToOvexMap) {
+        Event& event = events[mapped.first];
+        event.ovexId = mapped.second;
+        // Names exist up to the catalogue's parameter count or the built-in two, whichever is more.
+        for (int position = 0; position < 64; ++position) {
+            event.names.push_back(ParamName(mapped.first, position));
+        }
+        while (!event.names.empty() && event.names.back().empty()) event.names.pop_back();
+    }
 }
 
 std::string Floors::ParamName(const std::string& eventId, int position) const {
@@ -96,17 +117,7 @@ bool Floors::SendMsg(LogInfo& info) const {
     const int id = biToOvexMap.find(info.biId)->second;
     Zerel record(id);
     if (!info.jsonParams.empty()) {
-        const nlohmann::ordered_json document =
-            nlohmann::ordered_json::parse(info.jsonParams, nullptr, false);
-        if (!document.is_discarded() && document.is_object()) {
-            for (const auto& member : document.items()) {
-                if (member.value().is_string()) {
-                    record.PutString(member.key(), member.value().get_ref<const std::string&>());
-                } else {
-                    record.PutString(member.key(), member.value().dump());
-                }
-            }
-        }
+        PutJson(record, info.jsonParams);
     } else if (!info.namedParams.empty()) {
         for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
     } else {
@@ -114,17 +125,73 @@ bool Floors::SendMsg(LogInfo& info) const {
             record.PutString(ParamName(info.biId, param.first), param.second);
         }
     }
+    Finish(info, record);
+    Ovex::Report(record);
+    LogSent(info.biId, id);
+    return true;
+}
+
+bool Floors::LeastReport(int biEventId, const std::vector<std::string>& args) const {
+    const auto it = events.find(std::to_string(biEventId));
+    if (it == events.end()) return false;
+    const std::vector<std::string>& names = it->second.names;
+    static const std::string kNoName;
+    Zerel record(it->second.ovexId);
+    for (size_t position = 0; position < args.size(); ++position) {
+        record.PutString(position < names.size() ? names[position] : kNoName, args[position]);
+    }
+    Ovex::Report(record);
+    return true;
+}
+
+bool Floors::LeastSendMsg(LogInfo& info) const {
+    info.sendStatus = 0;
+    const auto it = events.find(info.biId);
+    if (it == events.end()) return false;
+    const int id = it->second.ovexId;
+    Zerel record(id);
+    if (!info.jsonParams.empty()) {
+        PutJson(record, info.jsonParams);
+    } else if (!info.namedParams.empty()) {
+        for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
+    } else {
+        const std::vector<std::string>& names = it->second.names;
+        static const std::string kNoName;
+        for (const auto& param : info.indexedParams) {
+            const bool named = param.first >= 0 && static_cast<size_t>(param.first) < names.size();
+            record.PutString(named ? names[static_cast<size_t>(param.first)] : kNoName,
+                             param.second);
+        }
+    }
+    Finish(info, record);
+    Ovex::Report(record);
+    LogSent(info.biId, id);
+    return true;
+}
+
+void Floors::Finish(const LogInfo& info, Zerel& record) {
     for (const std::string& path : info.filePaths) record.AddFilePath(path);
     for (const std::string& path : info.extraFilePaths) record.AddFilePath(path);
     if (!info.appVersion.empty()) record.PutString("NuAppVersion__", info.appVersion);
     record.SetTime(EventTime(info.timestamp));
-    Ovex::Report(record);
+}
 
+void Floors::LogSent(const std::string& biId, int id) {
     std::wstringstream line;
-    line << L"[ovex]" << std::wstring(info.biId.begin(), info.biId.end()) << L" => " << id
+    line << L"[ovex]" << std::wstring(biId.begin(), biId.end()) << L" => " << id
          << L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";
     KtLogger::GetInstance()->Log(LOG_LEVEL_INFO, line);
-    return true;
+}
+
+std::string Floors::Stamp() {
+    const time_t now = std::time(nullptr);
+    std::tm local{};
+    char buffer[100] = {};
+    if (now == static_cast<time_t>(-1) || localtime_r(&now, &local) == nullptr ||
+        std::strftime(buffer, sizeof(buffer), "%Y%m%d%H%M%S", &local) == 0) {
+        return std::string();
+    }
+    return buffer;
 }
 
 bool Floors::NeedReportOvex(const std::string& eventId) const {

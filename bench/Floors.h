@@ -15,6 +15,7 @@
 #include "GeneratedConfig.h"
 #include "LogInfo.h"
 #include "ReportInfo.h"
+#include "Zerel.h"
 
 class Floors {
   public:
@@ -23,17 +24,30 @@ class Floors {
 
     bool Report(int biEventId, const std::vector<std::string>& args) const;
     bool SendMsg(LogInfo& info) const;
+    bool LeastReport(int biEventId, const std::vector<std::string>& args) const;
+    bool LeastSendMsg(LogInfo& info) const;
+    // The timestamp GetMsg gives: the local time now as "%Y%m%d%H%M%S" (localtime_r, strftime).
+    static std::string Stamp();
     // Asks the product adaptation as the router does; only the tables are plain.
     bool NeedReportOvex(const std::string& eventId) const;
     bool CanReportBI(const std::string& eventId) const;
     int OvexIdFromBI(const std::string& biId) const;
 
   private:
+    struct Event {
+        int ovexId = 0;
+        std::vector<std::string> names;  // every position that has a name, then nothing
+    };
+
     std::string ParamName(const std::string& eventId, int position) const;
+    // The record of `info` after its parameters: paths, version and time, as SendMsg adds them.
+    static void Finish(const LogInfo& info, Zerel& record);
+    static void LogSent(const std::string& biId, int id);
 
     std::map<std::string, int> biToOvexMap;
     std::map<int, std::string> ovexToBiMap;
     std::map<std::string, ReportInfo> reportInfoMap;
     EventInfoMap managerInfoMap;
     EventInfoMap ovexInfoMap;
+    std::map<std::string, Event> events;
 };

@@ -1,4 +1,5 @@
-// Report of a mapped event with 2, 8 and 32 arguments, catalogue loaded.
+// Report of a mapped event with 2, 8 and 32 arguments, catalogue loaded, beside today's floor
+// and the least-work floor.
 #include <string>
 #include <vector>
 
@@ -30,11 +31,14 @@ void RegisterReportBenchmarks() {
             const Floors& floors = *Context().floors;
             paired::Run(
                 state, [&] { return wrapper->Report(kEventId, args); },
-                [&] { return floors.Report(kEventId, args); });
+                [&] { return floors.Report(kEventId, args); },
+                [&] { return floors.LeastReport(kEventId, args); });
         })->UseManualTime();
-        Summary::Get().Paired("Report, " + std::to_string(count) + " arguments", name, "product_ns",
-                              "floor_ns", count == 8 ? 0 : 1.5, "ns");
+        Summary& summary = Summary::Get();
+        summary.Paired("Report, " + std::to_string(count) + " arguments", name, "product_ns",
+                       "floor_ns", 1.0, "ns");
+        summary.Paired("  against the least-work floor", name, "product_ns", "least_ns", 1.5, "ns");
     }
     Summary::Get().Growth("Report, 32 against 2 arguments", "Report/args:32", "Report/args:2",
-                          "product_ns", 20);
+                          "product_ns", 5);
 }

@@ -1,7 +1,10 @@
 #include "Summary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
@@ -25,11 +28,11 @@ std::string Value(double value, const std::string& unit) {
     return Format("%.1f ", value) + unit;
 }
 
-void Line(std::ostream& out, const std::string& label, const std::string& value,
+void PrintLine(std::ostream& out, const std::string& label, const std::string& value,
           const std::string& floor, const std::string& ratio, const std::string& target,
           const std::string& status, const std::string& note) {
     char buffer[512];
-    std::snprintf(buffer, sizeof(buffer), "%-40s %12s %12s %7s %8s  %-6s %s", label.c_str(),
+    std::snprintf(buffer, sizeof(buffer), "%-46s %12s %12s %9s %10s  %-6s %s", label.c_str(),
                   value.c_str(), floor.c_str(), ratio.c_str(), target.c_str(), status.c_str(),
                   note.c_str());
     out << buffer << "\n";
@@ -45,30 +48,48 @@ Summary& Summary::Get() {
 void Summary::Paired(const std::string& label, const std::string& name,
                      const std::string& productCounter, const std::string& floorCounter,
                      double target, const std::string& unit) {
-    rows_.push_back({Kind::kPaired, label, name, name, productCounter, floorCounter, unit, target});
+    rows_.emplace_back(Kind::kPaired, label, name, name, productCounter, floorCounter, unit, target);
 }
 
 void Summary::TimeRatio(const std::string& label, const std::string& product,
                         const std::string& floor) {
-    rows_.push_back({Kind::kTime, label, product, floor, "", "", "ns", 0});
+    rows_.emplace_back(Kind::kTime, label, product, floor, "", "", "ns", 0);
 }
 
 void Summary::CounterRatio(const std::string& label, const std::string& product,
                            const std::string& floor, const std::string& counter,
                            const std::string& unit) {
-    rows_.push_back({Kind::kCounter, label, product, floor, counter, counter, unit, 0});
+    rows_.emplace_back(Kind::kCounter, label, product, floor, counter, counter, unit, 0);
 }
 
 void Summary::Growth(const std::string& label, const std::string& many, const std::string& few,
                      const std::string& counter, double target) {
-    rows_.push_back({Kind::kGrowth, label, many, few, counter, counter, "ns", target});
+    rows_.emplace_back(Kind::kGrowth, label, many, few, counter, counter, "ns", target);
 }
 
-void Summary::Scaling(const std::string& label, const std::string& threaded, int threads,
-                      double target, const std::string& floorThreaded) {
-    Row row{Kind::kScaling,       label, threaded, floorThreaded, "calls_per_s",
-            "single_calls_per_s", "",    target};
+void Summary::Scaling(const std::string& label, const std::string& product,
+                      const std::vector<std::string>& floors, const std::string& control,
+                      int threads, double target) {
+    Row row(Kind::kScaling, label, product, control, "calls_per_s", "calls_per_s", "", target);
     row.threads = threads;
+    row.floors = floors;
+    rows_.push_back(row);
+}
+
+void Summary::Latency(const std::string& label, const std::string& name, const std::string& idle,
+                      const std::string& counter, double target, double limitNs,
+                      const std::string& missedReason) {
+    Row row(Kind::kLatency, label, name, idle, counter, counter, "ns", target);
+    row.limit = limitNs;
+    row.missedReason = missedReason;
+    rows_.push_back(row);
+}
+
+void Summary::WorstGrowth(const std::string& label, const std::string& many,
+                          const std::string& few, const std::string& counter, double target,
+                          const std::string& missedReason) {
+    Row row(Kind::kWorstGrowth, label, many, few, counter, counter, "ns", target);
+    row.missedReason = missedReason;
     rows_.push_back(row);
 }
 
@@ -81,8 +102,11 @@ void Summary::Record(const benchmark::BenchmarkReporter::Run& run) {
                     benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                     benchmark::GetTimeUnitMultiplier(run.time_unit);
     for (const auto& counter : run.counters) result.counters[counter.first] = counter.second.value;
-    // The registered name, without the suffixes that fixed iterations or manual time add.
-    runs_[run.run_name.function_name].push_back(result);
+    // The registered name, without the suffixes that fixed iterations or manual time add; runs
+    // with a thread count keep it.
+    std::string key = run.run_name.function_name;
+    if (!run.run_name.threads.empty()) key += "/" + run.run_name.threads;
+    runs_[key].push_back(result);
 }
 
 bool Summary::Least(const std::string& name, const std::string& counter, double& value) const {
@@ -132,66 +156,166 @@ bool Summary::MedianRatio(const std::string& name, const std::string& productCou
     return true;
 }
 
+bool Summary::MedianCounter(const std::string& name, const std::string& counter,
+                            double& value) const {
+    const auto it = runs_.find(name);
+    if (it == runs_.end()) return false;
+    std::vector<double> values;
+    for (const RunResult& run : it->second) {
+        const auto c = run.counters.find(counter);
+        if (c != run.counters.end()) values.push_back(c->second);
+    }
+    if (values.empty()) return false;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    value = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return true;
+}
+
+bool Summary::ScalingOf(const std::string& name, int threads, double& scaling) const {
+    double many = 0, one = 0;
+    if (!MedianCounter(name + "/threads:" + std::to_string(threads), "calls_per_s", many) ||
+        !MedianCounter(name + "/threads:1", "calls_per_s", one) || one <= 0) {
+        return false;
+    }
+    scaling = many / one;
+    return true;
+}
+
+Summary::Line Summary::Work(const Row& row) const {
+    Line line;
+    line.label = row.label;
+    double value = 0, floor = 0, ratio = 0;
+    bool present = false;
+    switch (row.kind) {
+        case Kind::kPaired:
+            present = Least(row.product, row.productCounter, value) &&
+                      Least(row.floor, row.floorCounter, floor) &&
+                      MedianRatio(row.product, row.productCounter, row.floorCounter, ratio);
+            break;
+        case Kind::kCounter:
+            present = MostCounter(row.product, row.productCounter, value) &&
+                      MostCounter(row.floor, row.floorCounter, floor) && floor > 0;
+            if (present) ratio = value / floor;
+            break;
+        case Kind::kTime:
+        case Kind::kGrowth:
+            present = Least(row.product, row.productCounter, value) &&
+                      Least(row.floor, row.floorCounter, floor) && floor > 0;
+            if (present) ratio = value / floor;
+            if (row.kind == Kind::kGrowth) line.note = "(against the smaller call)";
+            break;
+        case Kind::kWorstGrowth:
+            present = MostCounter(row.product, row.productCounter, value) &&
+                      MostCounter(row.floor, row.floorCounter, floor) && floor > 0;
+            if (present) ratio = value / floor;
+            break;
+        case Kind::kLatency: {
+            const bool worst = row.productCounter == "max_ns";
+            present = worst ? MostCounter(row.product, row.productCounter, value) &&
+                                  MostCounter(row.floor, row.floorCounter, floor)
+                            : MedianCounter(row.product, row.productCounter, value) &&
+                                  MedianCounter(row.floor, row.floorCounter, floor);
+            present = present && floor > 0;
+            if (present) ratio = value / floor;
+            break;
+        }
+        case Kind::kScaling: {
+            line.atLeast = true;
+            double control = 0;
+            present = ScalingOf(row.product, row.threads, value) &&
+                      ScalingOf(row.floor, row.threads, control) && control > 0;
+            if (!present) break;
+            ratio = value / control;
+            line.value = Format("%.2fx", value);
+            line.floor = Format("%.2fx", control);
+            for (const std::string& other : row.floors) {
+                double scaling = 0;
+                if (!ScalingOf(other, row.threads, scaling)) continue;
+                const std::string name = other.substr(other.rfind('/') + 1);
+                line.note += (line.note.empty() ? "(" : ", ") + name + " " +
+                             Format("%.2f", scaling / control);
+            }
+            if (!line.note.empty()) line.note += " of the control's)";
+            break;
+        }
+    }
+    line.present = present;
+    if (!present) {
+        line.value = line.floor = line.ratio = line.target = "-";
+        line.status = "absent";
+        line.note.clear();
+        return line;
+    }
+    if (line.value.empty()) line.value = Value(value, row.unit);
+    if (line.floor.empty()) line.floor = Value(floor, row.unit);
+    line.ratio = Format("%.2f", ratio);
+    line.ratioValue = ratio;
+    line.targetValue = row.target;
+    line.target = "-";
+    bool met = true, judged = false;
+    if (row.target > 0) {
+        line.target = (line.atLeast ? ">= " : "<= ") + Format("%.2f", row.target);
+        met = line.atLeast ? ratio >= row.target : ratio <= row.target;
+        judged = true;
+    }
+    if (row.limit > 0) {
+        line.target = (judged ? line.target + ", " : std::string()) + "< " + Time(row.limit);
+        met = met && value < row.limit;
+        judged = true;
+    }
+    if (judged) line.status = met ? "met" : "MISSED";
+    if (!met && !row.missedReason.empty()) line.note = "(" + row.missedReason + ")";
+    return line;
+}
+
 void Summary::Print(std::ostream& out) const {
     out << "\n";
-    Line(out, "scenario", "value", "floor", "ratio", "target", "result", "");
+    PrintLine(out, "scenario", "value", "floor", "ratio", "target", "result", "");
     for (const Row& row : rows_) {
-        double value = 0, floor = 0, ratio = 0;
-        bool present = false;
-        bool atLeast = false;
-        std::string valueText, floorText, note;
-        switch (row.kind) {
-            case Kind::kPaired:
-                present = Least(row.product, row.productCounter, value) &&
-                          Least(row.floor, row.floorCounter, floor) &&
-                          MedianRatio(row.product, row.productCounter, row.floorCounter, ratio);
-                break;
-            case Kind::kCounter:
-                present = MostCounter(row.product, row.productCounter, value) &&
-                          MostCounter(row.floor, row.floorCounter, floor) && floor > 0;
-                if (present) ratio = value / floor;
-                break;
-            case Kind::kTime:
-            case Kind::kGrowth:
-                present = Least(row.product, row.productCounter, value) &&
-                          Least(row.floor, row.floorCounter, floor) && floor > 0;
-                if (present) ratio = value / floor;
-                if (row.kind == Kind::kGrowth) note = "(against the smaller call)";
-                break;
-            case Kind::kScaling: {
-                atLeast = true;
-                double one = 0;
-                present = MostCounter(row.product, row.productCounter, value) &&
-                          MostCounter(row.product, row.floorCounter, one) &&
-                          MedianRatio(row.product, row.productCounter, row.floorCounter, ratio);
-                if (!present) break;
-                ratio /= row.threads;
-                floor = row.threads * one;
-                valueText = Format("%.2f M/s", value / 1e6);
-                floorText = Format("%.2f M/s", floor / 1e6);
-                double plain = 0;
-                if (MedianRatio(row.floor, row.productCounter, row.floorCounter, plain)) {
-                    note = "(plain tables scale " + Format("%.2f", plain / row.threads) + ")";
-                }
-                break;
-            }
-        }
-        if (!present) {
-            Line(out, row.label, "-", "-", "-", "-", "absent", "");
-            continue;
-        }
-        if (valueText.empty()) valueText = Value(value, row.unit);
-        if (floorText.empty()) floorText = Value(floor, row.unit);
-        std::string target = "-", status;
-        if (row.target > 0) {
-            target = (atLeast ? ">= " : "<= ") + Format("%.2f", row.target);
-            status = (atLeast ? ratio >= row.target : ratio <= row.target) ? "met" : "MISSED";
-        }
-        Line(out, row.label, valueText, floorText, Format("%.2f", ratio), target, status, note);
+        const Line line = Work(row);
+        PrintLine(out, line.label, line.value, line.floor, line.ratio, line.target, line.status,
+                  line.note);
     }
 }
 
+void Summary::WriteJson(const std::string& path) const {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    std::string scenario;
+    for (const Row& row : rows_) {
+        const Line line = Work(row);
+        // Indented rows belong to the scenario above them.
+        if (row.label.rfind("  ", 0) != 0) scenario = row.label;
+        rows.push_back({{"label", row.label},
+                        {"scenario", scenario},
+                        {"kind", row.kind == Kind::kScaling ? "scaling" : "ratio"},
+                        {"present", line.present},
+                        {"ratio", line.ratioValue},
+                        {"target", line.targetValue},
+                        {"at_least", line.atLeast},
+                        {"status", line.status}});
+    }
+    nlohmann::ordered_json throughput = nlohmann::ordered_json::object();
+    for (const auto& entry : runs_) {
+        const size_t at = entry.first.rfind("/threads:");
+        double rate = 0;
+        if (at == std::string::npos || !MedianCounter(entry.first, "calls_per_s", rate)) continue;
+        throughput[entry.first.substr(0, at)][entry.first.substr(at + 9)] = rate;
+    }
+    std::ofstream file(path);
+    file << nlohmann::ordered_json{{"rows", rows}, {"throughput", throughput}}.dump(1) << "\n";
+}
+
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
+    static const auto start = std::chrono::steady_clock::now();
+    static int done = 0;
     for (const Run& run : runs) Summary::Get().Record(run);
     ConsoleReporter::ReportRuns(runs);
+    if (runs.empty()) return;
+    ++done;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "[bench %4.0f s] %d runs done, last %s\n", seconds, done,
+                 runs.front().benchmark_name().c_str());
+    std::fflush(stderr);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -32,23 +33,50 @@ class Summary {
     // The best `counter` of `many` against that of `few`; met when at most `target`.
     void Growth(const std::string& label, const std::string& many, const std::string& few,
                 const std::string& counter, double target);
-    // The counter "calls_per_s" of `threaded` (run with `threads` threads) against `threads`
-    // times its "single_calls_per_s" (one thread, same runs; see ThreadBench.cpp): the median
-    // ratio over the repetitions, met when at least `target`. `floorThreaded` gives the same
-    // scaling of the plain tables beside it.
-    void Scaling(const std::string& label, const std::string& threaded, int threads, double target,
-                 const std::string& floorThreaded);
+    // Scaling against the machine: the median "calls_per_s" of `product` run with `threads`
+    // threads against that with one thread, as a fraction of the same scaling of `control` (a
+    // pure ALU loop) in the same run; met when at least `target`. `floors` are shown beside it
+    // the same way. Names are the registered ones; runs are told apart by "/threads:N".
+    void Scaling(const std::string& label, const std::string& product,
+                 const std::vector<std::string>& floors, const std::string& control, int threads,
+                 double target);
+    // A latency counter of `name` beside that of `idle` (same run): the median over repetitions,
+    // or for "max_ns" the largest. Met when the ratio is at most `target` (none when 0) and, when
+    // `limitNs` is not 0, the value below it. `missedReason` is printed beside a MISSED row.
+    void Latency(const std::string& label, const std::string& name, const std::string& idle,
+                 const std::string& counter, double target, double limitNs,
+                 const std::string& missedReason);
+    // The largest `counter` of `many` against that of `few`; met when at most `target`.
+    void WorstGrowth(const std::string& label, const std::string& many, const std::string& few,
+                     const std::string& counter, double target, const std::string& missedReason);
 
     void Record(const benchmark::BenchmarkReporter::Run& run);
     void Print(std::ostream& out) const;
+    // The rows as Print works them out, and the median "calls_per_s" of every threaded run, as
+    // JSON for the chart (scripts/bench-chart.py).
+    void WriteJson(const std::string& path) const;
 
   private:
-    enum class Kind { kPaired, kTime, kCounter, kGrowth, kScaling };
+    enum class Kind { kPaired, kTime, kCounter, kGrowth, kScaling, kLatency, kWorstGrowth };
     struct Row {
+        Row(Kind k, std::string l, std::string p, std::string f, std::string pc, std::string fc,
+            std::string u, double t)
+            : kind(k), label(std::move(l)), product(std::move(p)), floor(std::move(f)),
+              productCounter(std::move(pc)), floorCounter(std::move(fc)), unit(std::move(u)),
+              target(t) {}
         Kind kind;
         std::string label, product, floor, productCounter, floorCounter, unit;
         double target = 0;
         int threads = 1;
+        std::vector<std::string> floors;
+        double limit = 0;
+        std::string missedReason;
+    };
+    // One row as printed.
+    struct Line {
+        std::string label, value, floor, ratio, target, status, note;
+        double ratioValue = 0, targetValue = 0;
+        bool atLeast = false, present = false;
     };
     // One finished repetition: its time per iteration and its counters.
     struct RunResult {
@@ -61,6 +89,10 @@ class Summary {
     bool MostCounter(const std::string& name, const std::string& counter, double& value) const;
     bool MedianRatio(const std::string& name, const std::string& productCounter,
                      const std::string& floorCounter, double& ratio) const;
+    bool MedianCounter(const std::string& name, const std::string& counter, double& value) const;
+    // Median calls_per_s with `threads` threads against that with one thread (a speed-up).
+    bool ScalingOf(const std::string& name, int threads, double& scaling) const;
+    Line Work(const Row& row) const;
 
     std::vector<Row> rows_;
     std::map<std::string, std::vector<RunResult>> runs_;

@@ -7,30 +7,59 @@
 namespace {
 
 struct BuiltInEvent {
-    const char* eventId;
-    const char* names[2];
+    std::string eventId;
+    std::string names[2];
 };
 
 // Names of the two parameters of three events, used where the catalogue does not name them.
 // Both parameters of each carry the type label "std::string".
-const BuiltInEvent kBuiltInEvents[] = {
-    {"619001200", {"install_version", "install_result"}},
-    {"619001201", {"install_version", "install_result"}},
-    {"619003006", {"startTypeBefore", "startTypeAfter"}},
-};
+const BuiltInEvent* BuiltInEvents() {
+    static const BuiltInEvent events[3] = {
+        {"619001200", {"install_version", "install_result"}},
+        {"619001201", {"install_version", "install_result"}},
+        {"619003006", {"startTypeBefore", "startTypeAfter"}},
+    };
+    return events;
+}
+
+// The two built-in names of `eventId`, or null.
+const std::string* BuiltInNames(const std::string& eventId) {
+    const BuiltInEvent* events = BuiltInEvents();
+    for (int i = 0; i < 3; ++i) {
+        if (eventId == events[i].eventId) return events[i].names;
+    }
+    return nullptr;
+}
+
+const std::string& NoName() {
+    static const std::string empty;
+    return empty;
+}
+
+// The name of `position` given the event's catalogue record (or null) and its built-in names.
+const std::string& NameOf(const EventInfo* record, const std::string* builtIn, int position) {
+    if (record != nullptr && record->id != 0 && position >= 0 &&
+        static_cast<size_t>(position) < record->params.size()) {
+        return record->params[static_cast<size_t>(position)].first;
+    }
+    if (builtIn != nullptr && (position == 0 || position == 1)) return builtIn[position];
+    return NoName();
+}
 
 }  // namespace
 
 std::string GetEventParamName(const std::string& eventId, int position) {
-    std::string name;
-    if (NuServerEventClassFactory::GetInstance().FindParamName(eventId, position, name)) {
-        return name;
-    }
-    for (const BuiltInEvent& event : kBuiltInEvents) {
-        if (eventId == event.eventId) {
-            return position == 0 || position == 1 ? std::string(event.names[position])
-                                                  : std::string();
-        }
-    }
-    return std::string();
+    const EventInfo* record = nullptr;
+    // Not loaded yet: every lookup returns the empty record, so only the built-in table answers.
+    NuServerEventClassFactory::GetInstance().FindFinal(eventId, record);
+    return NameOf(record, BuiltInNames(eventId), position);
+}
+
+EventParamNames::EventParamNames(const std::string& eventId)
+    : eventId_(eventId), builtIn_(BuiltInNames(eventId)) {}
+
+const std::string& EventParamNames::Name(int position) {
+    // Until the catalogue has loaded, record_ stays null: every lookup returns the empty record.
+    if (!final_) final_ = NuServerEventClassFactory::GetInstance().FindFinal(eventId_, record_);
+    return NameOf(record_, builtIn_, position);
 }

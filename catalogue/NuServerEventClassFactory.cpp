@@ -15,7 +15,7 @@ NuServerEventClassFactory& NuServerEventClassFactory::GetInstance() {
     return instance;
 }
 
-NuServerEventClassFactory::NuServerEventClassFactory() : loaded(false) {}
+NuServerEventClassFactory::NuServerEventClassFactory() : loaded(false), published(false) {}
 
 NuServerEventClassFactory::~NuServerEventClassFactory() = default;
 
@@ -23,6 +23,8 @@ bool NuServerEventClassFactory::Load() {
     port::ExclusiveGuard guard(lock);
     if (loaded) return true;
     loaded = NoLockReload();
+    // Lookups read the tables from here on, without the lock; nothing writes them again.
+    if (loaded) published.store(true, std::memory_order_release);
     return loaded;
 }
 
@@ -38,33 +40,39 @@ bool NuServerEventClassFactory::NoLockReload() {
     return loaded;
 }
 
-const EventInfo* NuServerEventClassFactory::FindRecord(const std::string& eventId) const {
+// The tables are read without the lock: `published` was seen true with acquire order, and after
+// that store no thread writes them again.
+bool NuServerEventClassFactory::FindFinal(const std::string& eventId,
+                                          const EventInfo*& record) const {
+    if (!published.load(std::memory_order_acquire)) return false;
+    // The node of the last record this thread found: nodes of the published tables stay where
+    // they are until the instance is destroyed. Trivially destructible, so that no thread-exit
+    // handler keeps the library loaded.
+    thread_local const EventInfoMap::value_type* last = nullptr;
+    if (last != nullptr && last->first == eventId) {
+        record = &last->second;
+        return true;
+    }
     // ovexInfoMap answers only while managerInfoMap holds no record at all.
     const EventInfoMap& table = managerInfoMap.empty() ? ovexInfoMap : managerInfoMap;
     const auto it = table.find(eventId);
-    return it == table.end() ? nullptr : &it->second;
-}
-
-EventInfo NuServerEventClassFactory::GetEventInfo(const std::string& eventId) {
-    port::SharedGuard guard(lock);
-    const EventInfo* record = FindRecord(eventId);
-    return record == nullptr ? EventInfo() : *record;
-}
-
-bool NuServerEventClassFactory::FindParamName(const std::string& eventId, int position,
-                                              std::string& name) {
-    port::SharedGuard guard(lock);
-    const EventInfo* record = FindRecord(eventId);
-    if (record == nullptr || record->id == 0 || position < 0 ||
-        static_cast<size_t>(position) >= record->params.size()) {
-        return false;
+    if (it == table.end()) {
+        record = nullptr;
+        return true;
     }
-    name = record->params[static_cast<size_t>(position)].first;
+    last = &*it;
+    record = &it->second;
     return true;
 }
 
+EventInfo NuServerEventClassFactory::GetEventInfo(const std::string& eventId) {
+    const EventInfo* record = nullptr;
+    if (!FindFinal(eventId, record) || record == nullptr) return EventInfo();
+    return *record;
+}
+
 int NuServerEventClassFactory::FindEventType(const std::string& eventId) {
-    port::SharedGuard guard(lock);
-    const EventInfo* record = FindRecord(eventId);
-    return record == nullptr ? 0 : record->type;
+    const EventInfo* record = nullptr;
+    if (!FindFinal(eventId, record) || record == nullptr) return 0;
+    return record->type;
 }

@@ -2,7 +2,11 @@
 // success, and lookups of an event's record by BI event id text.
 //
 // Thread safety: any thread may call any public operation at any time. Load holds the lock
-// exclusively; lookups hold it shared and never see a half-filled table.
+// exclusively, so loads run one at a time and the file is read at most once with success.
+// Lookups take no lock: until a load has succeeded the tables are empty (a failed read empties
+// them, a failed path resolution leaves them as they were), and from the moment a load has
+// succeeded they never change again, so a lookup answers from `published` alone before it and
+// from the complete tables after it, exactly as a lookup under the lock taken at that moment would.
 #pragma once
 
 #include <atomic>
@@ -10,6 +14,7 @@
 
 #include "EventInfo.h"
 #include "port/SrwLock.h"
+#include "port/ThreadAnnotations.h"
 
 class NuServerEventClassFactory {
   public:
@@ -22,13 +27,15 @@ class NuServerEventClassFactory {
     // ovexInfoMap only while managerInfoMap is empty; the empty record (id 0) when not found.
     EventInfo GetEventInfo(const std::string& eventId);
 
-    // The name of parameter `position` of `eventId`, looked up as GetEventInfo would, without
-    // copying the record. True only when the record was found, its id is not 0 and `position`
-    // lies inside its parameters.
-    bool FindParamName(const std::string& eventId, int position, std::string& name);
-
     // The `type` of the record GetEventInfo would return, without copying the record.
     int FindEventType(const std::string& eventId);
+
+    // True once the catalogue has loaded: it never changes again, and `record` is the record
+    // GetEventInfo would copy (null when it would return the empty record), valid until the
+    // library is unloaded. False while the catalogue is not loaded (every lookup then returns
+    // the empty record); `record` is then untouched. Remembers, per thread, the last record found.
+    bool FindFinal(const std::string& eventId, const EventInfo*& record) const
+        BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
 
   private:
     NuServerEventClassFactory();
@@ -36,14 +43,16 @@ class NuServerEventClassFactory {
     NuServerEventClassFactory(const NuServerEventClassFactory&) = delete;
     NuServerEventClassFactory& operator=(const NuServerEventClassFactory&) = delete;
 
-    // REQUIRES: lock held exclusively.
-    bool NoLockReload();
-    // REQUIRES: lock held (either mode). The record of `eventId` in the table lookups use.
-    const EventInfo* FindRecord(const std::string& eventId) const;
+    bool NoLockReload() BIGDATA_REQUIRES(lock);
 
     port::SrwLock lock;
-    // State below is protected by lock; loaded is read and written only under it too.
-    std::atomic<bool> loaded;
-    EventInfoMap managerInfoMap;
-    EventInfoMap ovexInfoMap;
+    // State below is protected by lock; loaded is read and written only under it too. Once
+    // `published` is true the tables are only read, by any thread, without the lock.
+    std::atomic<bool> loaded BIGDATA_GUARDED_BY(lock);
+    EventInfoMap managerInfoMap BIGDATA_GUARDED_BY(lock);
+    EventInfoMap ovexInfoMap BIGDATA_GUARDED_BY(lock);
+
+    // Set, with release order, after the tables of the one successful load are complete; never
+    // cleared. Read with acquire order by lookups.
+    std::atomic<bool> published;
 };

@@ -29,8 +29,9 @@ bool NuBiDataReportWrapper::Report(int biEventId, const std::vector<std::string>
     if (ovexId == Zerel::INVALID_NUM) return false;
 
     Zerel record(ovexId);
+    EventParamNames names(eventId);
     for (size_t position = 0; position < args.size(); ++position) {
-        record.PutString(GetEventParamName(eventId, static_cast<int>(position)), args[position]);
+        record.PutString(names.Name(static_cast<int>(position)), args[position]);
     }
     Ovex::Report(record);
     return true;

@@ -79,8 +79,9 @@ bool ZerelDataReportWrapper::SendMsg(LogInfo& info) {
     } else if (!info.namedParams.empty()) {
         for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
     } else {
+        EventParamNames names(info.biId);
         for (const auto& param : info.indexedParams) {
-            record.PutString(GetEventParamName(info.biId, param.first), param.second);
+            record.PutString(names.Name(param.first), param.second);
         }
     }
     for (const std::string& path : info.filePaths) record.AddFilePath(path);

@@ -1,9 +1,197 @@
 // POSIX side of the time seam.
+//
+// localtime_r and mktime give the answers; what they cost is the reason for the rest of this
+// file. Both take the C library's process-wide time-zone lock, and mktime re-reads the TZ
+// variable and, with TZ unset, checks /etc/localtime on every call. So each thread remembers, per
+// conversion, one hour over which the C library's answer is a fixed offset: for LocalTime64 an
+// hour of UTC, for MkTime64 an hour of local wall-clock time and one kind of tm_isdst request.
+// An hour is remembered only when the C library's answers at five points across it (its first
+// second, every quarter hour, its last second) agree on the offset, the zone's abbreviation,
+// tm_isdst and tm_gmtoff, and when our own field arithmetic reproduces each answer field by
+// field. Zones change their offset at most once within any hour, so an hour whose first and last
+// seconds agree holds no change; the inner points only double-check that. An hour that fails any
+// check (a change of offset inside it, a time that a change skips or repeats, leap seconds) is
+// not remembered, and every conversion in it goes to the C library. So do mktime requests with a
+// negative tm_isdst: for a repeated time, mktime's pick between the two instants depends on
+// the calls made before.
+//
+// What a remembered hour is tied to: the value of TZ at the time (compared byte for byte on every
+// call; a change forgets both hours and makes the C library re-read the zone). With TZ unset, a
+// change of /etc/localtime is seen when a thread leaves its remembered hour, not on the next call
+// as mktime itself would see it.
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "port/Time64.h"
 
 namespace port {
+namespace {
+
+constexpr int64_t kHour = 3600;
+constexpr int64_t kDay = 86400;
+// Beyond this many seconds from 1970 (about 300,000 years) every conversion goes to the C
+// library, which knows where its own range ends.
+constexpr int64_t kFastRange = int64_t{10000000000000};
+// The offsets inside an hour at which the C library's answers are compared.
+constexpr int64_t kProbes[] = {0, 900, 1800, 2700, 3599};
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Days from 1970-01-01 to year-month-day of the proleptic Gregorian calendar (month 1 to 12).
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+    year -= month <= 2;
+    const int64_t era = FloorDiv(year, 400);
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The calendar fields (not tm_isdst, tm_gmtoff, tm_zone) of `local` seconds of wall-clock time.
+void Fields(int64_t local, std::tm& out) {
+    const int64_t days = FloorDiv(local, kDay);
+    const int64_t second = local - days * kDay;
+    const int64_t z = days + 719468;
+    const int64_t era = FloorDiv(z, 146097);
+    const int64_t dayOfEra = z - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2);
+    out.tm_sec = static_cast<int>(second % 60);
+    out.tm_min = static_cast<int>(second / 60 % 60);
+    out.tm_hour = static_cast<int>(second / kHour);
+    out.tm_mday = static_cast<int>(day);
+    out.tm_mon = static_cast<int>(month - 1);
+    out.tm_year = static_cast<int>(year - 1900);
+    out.tm_wday = static_cast<int>(days - FloorDiv(days + 4, 7) * 7 + 4);
+    out.tm_yday = static_cast<int>(days - DaysFromCivil(year, 1, 1));
+}
+
+// The wall-clock seconds that mktime reads from `local`'s fields, carrying out-of-range months
+// into years and everything else linearly, as mktime does.
+int64_t LocalSeconds(const std::tm& local) {
+    const int64_t months = int64_t{local.tm_mon};
+    const int64_t year = int64_t{local.tm_year} + 1900 + FloorDiv(months, 12);
+    const int64_t month = months - FloorDiv(months, 12) * 12;
+    const int64_t days = DaysFromCivil(year, month + 1, 1) + local.tm_mday - 1;
+    return days * kDay + int64_t{local.tm_hour} * kHour + int64_t{local.tm_min} * 60 +
+           local.tm_sec;
+}
+
+bool SameFields(const std::tm& a, const std::tm& b) {
+    return a.tm_sec == b.tm_sec && a.tm_min == b.tm_min && a.tm_hour == b.tm_hour &&
+           a.tm_mday == b.tm_mday && a.tm_mon == b.tm_mon && a.tm_year == b.tm_year &&
+           a.tm_wday == b.tm_wday && a.tm_yday == b.tm_yday;
+}
+
+// One hour over which the C library's answer is a fixed offset.
+struct Hour {
+    bool valid;
+    int64_t start;   // first second of the hour, in the conversion's input scale
+    int64_t offset;  // output - input for mktime (seconds), tm_gmtoff for localtime_r
+    int isdst;       // the answer's tm_isdst
+    long gmtoff;     // the answer's tm_gmtoff
+    const char* zone;
+    int request;     // mktime only: the kind of tm_isdst asked for (-1, 0, 1)
+};
+
+// Per thread: the TZ value the hours belong to and the two hours. Trivially destructible, so
+// that no thread-exit handler keeps the library loaded.
+struct ThreadCache {
+    bool primed;
+    bool tzSet;
+    bool tzTooLong;
+    char tz[256];
+    Hour local;   // LocalTime64
+    Hour mktime;  // MkTime64
+};
+
+thread_local ThreadCache cache;
+
+// Brings the cache up to the current TZ value. False when TZ is too long to remember, so that
+// nothing is taken from the cache.
+bool CheckZone() {
+    const char* tz = std::getenv("TZ");
+    const bool set = tz != nullptr;
+    if (cache.primed && set == cache.tzSet && (!set || std::strcmp(tz, cache.tz) == 0)) {
+        return !cache.tzTooLong;
+    }
+    cache.primed = true;
+    cache.tzSet = set;
+    cache.local.valid = false;
+    cache.mktime.valid = false;
+    const size_t length = set ? std::strlen(tz) : 0;
+    cache.tzTooLong = length >= sizeof(cache.tz);
+    if (set && !cache.tzTooLong) std::memcpy(cache.tz, tz, length + 1);
+    if (cache.tzTooLong) cache.primed = false;
+    // localtime_r reads the zone only once per process unless someone calls tzset.
+    tzset();
+    return !cache.tzTooLong;
+}
+
+void Answer(const Hour& hour, int64_t outputLocal, std::tm& out) {
+    Fields(outputLocal, out);
+    out.tm_isdst = hour.isdst;
+    out.tm_gmtoff = hour.gmtoff;
+    out.tm_zone = hour.zone;
+}
+
+// The kind of request that `isdst` makes of mktime: negative, zero or positive.
+int Request(int isdst) { return isdst < 0 ? -1 : (isdst > 0 ? 1 : 0); }
+
+// Remembers the UTC hour that starts at `start` when localtime_r is one offset across it.
+void LearnLocalHour(int64_t start) {
+    Hour hour{};
+    for (size_t i = 0; i < sizeof(kProbes) / sizeof(kProbes[0]); ++i) {
+        const time_t t = static_cast<time_t>(start + kProbes[i]);
+        std::tm answer{};
+        if (localtime_r(&t, &answer) == nullptr) return;
+        if (i == 0) {
+            hour = {true, start, answer.tm_gmtoff, answer.tm_isdst, answer.tm_gmtoff,
+                    answer.tm_zone, 0};
+        } else if (answer.tm_gmtoff != hour.gmtoff || answer.tm_isdst != hour.isdst ||
+                   answer.tm_zone != hour.zone) {
+            return;
+        }
+        std::tm ours{};
+        Fields(start + kProbes[i] + hour.offset, ours);
+        if (!SameFields(ours, answer)) return;
+    }
+    cache.local = hour;
+}
+
+// Remembers the wall-clock hour that starts at `start`, for requests of kind `request`, when
+// mktime gives one offset and one kind of answer across it.
+void LearnMkTimeHour(int64_t start, int request) {
+    Hour hour{};
+    for (size_t i = 0; i < sizeof(kProbes) / sizeof(kProbes[0]); ++i) {
+        const int64_t wall = start + kProbes[i];
+        std::tm fields{};
+        Fields(wall, fields);
+        fields.tm_isdst = request;
+        const time_t t = mktime(&fields);
+        if (t == static_cast<time_t>(-1)) return;
+        const int64_t offset = static_cast<int64_t>(t) - wall;
+        if (i == 0) {
+            hour = {true, start, offset, fields.tm_isdst, fields.tm_gmtoff, fields.tm_zone,
+                    request};
+        } else if (offset != hour.offset || fields.tm_isdst != hour.isdst ||
+                   fields.tm_gmtoff != hour.gmtoff || fields.tm_zone != hour.zone) {
+            return;
+        }
+        std::tm ours{};
+        Fields(static_cast<int64_t>(t) + fields.tm_gmtoff, ours);
+        if (!SameFields(ours, fields)) return;
+    }
+    cache.mktime = hour;
+}
+
+}  // namespace
 
 int64_t Time64() {
     const time_t now = time(nullptr);
@@ -11,10 +199,41 @@ int64_t Time64() {
 }
 
 bool LocalTime64(int64_t seconds, std::tm& out) {
-    const time_t t = static_cast<time_t>(seconds);
-    return localtime_r(&t, &out) != nullptr;
+    if (seconds <= -kFastRange || seconds >= kFastRange || !CheckZone()) {
+        const time_t t = static_cast<time_t>(seconds);
+        return localtime_r(&t, &out) != nullptr;
+    }
+    const int64_t start = FloorDiv(seconds, kHour) * kHour;
+    if (!cache.local.valid || cache.local.start != start) {
+        cache.local.valid = false;
+        LearnLocalHour(start);
+        if (!cache.local.valid) {
+            const time_t t = static_cast<time_t>(seconds);
+            return localtime_r(&t, &out) != nullptr;
+        }
+    }
+    Answer(cache.local, seconds + cache.local.offset, out);
+    return true;
 }
 
-int64_t MkTime64(std::tm& local) { return static_cast<int64_t>(mktime(&local)); }
+int64_t MkTime64(std::tm& local) {
+    const int64_t wall = LocalSeconds(local);
+    if (wall <= -kFastRange || wall >= kFastRange || !CheckZone()) {
+        return static_cast<int64_t>(mktime(&local));
+    }
+    const int64_t start = FloorDiv(wall, kHour) * kHour;
+    const int request = Request(local.tm_isdst);
+    if (request < 0) return static_cast<int64_t>(mktime(&local));
+    if (!cache.mktime.valid || cache.mktime.start != start || cache.mktime.request != request) {
+        cache.mktime.valid = false;
+        // The answer itself always comes from the C library on a miss.
+        const int64_t result = static_cast<int64_t>(mktime(&local));
+        LearnMkTimeHour(start, request);
+        return result;
+    }
+    const int64_t result = wall + cache.mktime.offset;
+    Answer(cache.mktime, result + cache.mktime.gmtoff, local);
+    return result;
+}
 
 }  // namespace port

@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "BigdataMapUtil.h"
+#include "NuServerEventClassFactory.h"
 #include "TestSupport.h"
 
 namespace {
@@ -115,4 +118,47 @@ TEST_F(BiReportTest, InitDoesNotRereadTablesThatHaveLoaded) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].GetId(), 7);
     EXPECT_EQ(sent[0].GetParams(), (Params{{"a", "x"}}));
+}
+
+TEST_F(BiReportTest, ReportsRacingTheCatalogueLoadSwitchNamesOnceAndForGood) {
+    std::string catalogue = "<r>";
+    // Many entries, so that the load takes long enough for reports to overlap it.
+    for (int id = 1; id <= 3000; ++id) catalogue += "<Event id=\"" + std::to_string(id) + "\"/>";
+    config.WriteCatalogue(catalogue + R"(<Event id="619001200" type="2">
+  <Param name="c0" type="t"/><Param name="c1" type="t"/><Param name="c2" type="t"/></Event></r>)");
+    config.WriteMap(MapFile(MapEntry("619001200", "1001")));
+    ASSERT_TRUE(BigdataMapUtil::GetInstance().LoadBigdataMap());
+
+    const std::vector<std::string> before = {"install_version", "install_result", ""};
+    const std::vector<std::string> after = {"c0", "c1", "c2"};
+    std::atomic<bool> loaded{false};
+    std::atomic<int> running{0};
+    auto reporter = [&] {
+        running.fetch_add(1);
+        // Go on for a while after the load has returned.
+        for (int afterLoad = 0; afterLoad < 50;) {
+            if (loaded.load()) ++afterLoad;
+            ASSERT_TRUE(channel->Report(619001200, {"a", "b", "c"}));
+        }
+    };
+    std::thread first(reporter);
+    std::thread second(reporter);
+    while (running.load() < 2) std::this_thread::yield();
+    ASSERT_TRUE(NuServerEventClassFactory::GetInstance().Load());
+    loaded = true;
+    first.join();
+    second.join();
+    EXPECT_TRUE(channel->Report(619001200, {"a", "b", "c"}));
+
+    // Each record: built-in names up to some position, the catalogue's from there on; never back.
+    const std::vector<Zerel> sent = reports.Records();
+    ASSERT_GE(sent.size(), 101u);
+    for (const Zerel& record : sent) {
+        const Params& params = record.GetParams();
+        ASSERT_EQ(params.size(), 3u);
+        size_t switched = 0;
+        while (switched < 3 && params[switched].first == before[switched]) ++switched;
+        for (size_t i = switched; i < 3; ++i) EXPECT_EQ(params[i].first, after[i]) << i;
+    }
+    EXPECT_EQ(sent.back().GetParams(), (Params{{"c0", "a"}, {"c1", "b"}, {"c2", "c"}}));
 }
