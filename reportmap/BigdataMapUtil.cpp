@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "FileInfo.h"
@@ -19,12 +20,18 @@ bool IsEnabled(const KtXmlElement& element) { return element.Attribute("enable")
 
 }  // namespace
 
+struct BigdataMapUtil::Tables {
+    std::map<std::string, int> biToOvexMap;
+    std::map<int, std::string> ovexToBiMap;
+    std::map<std::string, ReportInfo> reportInfoMap;
+};
+
 BigdataMapUtil& BigdataMapUtil::GetInstance() {
     static BigdataMapUtil instance;
     return instance;
 }
 
-BigdataMapUtil::BigdataMapUtil() : loaded(false) { ClearStoredContent(); }
+BigdataMapUtil::BigdataMapUtil() : loaded(false), reading(nullptr) { ClearStoredContent(); }
 
 BigdataMapUtil::~BigdataMapUtil() { ClearStoredContent(); }
 
@@ -33,12 +40,6 @@ void BigdataMapUtil::ClearStoredContent() {
     ovexToBiMap.clear();
     reportInfoMap.clear();
     loaded = false;
-}
-
-void BigdataMapUtil::UnlockSwapTables(Tables& tables) {
-    biToOvexMap.swap(tables.biToOvexMap);
-    ovexToBiMap.swap(tables.ovexToBiMap);
-    reportInfoMap.swap(tables.reportInfoMap);
 }
 
 bool BigdataMapUtil::LoadBigdataMap() {
@@ -80,20 +81,25 @@ bool BigdataMapUtil::ParseBigdataMap(const std::string& path) {
             logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml is invalid.");
             return false;
         }
-        read = ReadFromXMLDoc(document, fresh);
+        // Set before every reading; left behind by an exception, it is never used again.
+        reading = &fresh;
+        read = ReadFromXMLDoc(document);
+        reading = nullptr;
     }
     // No entry read before a failure may survive it: a failed reading puts empty tables in place.
     if (!read) fresh = Tables();
     {
         port::ExclusiveGuard guard(lock);
-        UnlockSwapTables(fresh);
+        biToOvexMap.swap(fresh.biToOvexMap);
+        ovexToBiMap.swap(fresh.ovexToBiMap);
+        reportInfoMap.swap(fresh.reportInfoMap);
     }
     if (!read) logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml wrong format!");
     // `fresh` now holds the earlier tables, released here with no lock held.
     return read;
 }
 
-bool BigdataMapUtil::ReadFromXMLDoc(KtXMLDocument& document, Tables& into) {
+bool BigdataMapUtil::ReadFromXMLDoc(KtXMLDocument& document) {
     static const wchar_t kFunction[] = L"BigdataMapUtil::ReadFromXMLDoc";
     const KtXmlElement root = document.FirstNode("bigdataMap");
     if (root.IsElementNull()) {
@@ -106,13 +112,13 @@ bool BigdataMapUtil::ReadFromXMLDoc(KtXMLDocument& document, Tables& into) {
     }
     // Every element after the first "report" must be an entry, whatever its name.
     while (!entry.IsElementNull()) {
-        if (!ReadFromReportNode(entry, into)) return false;
+        if (!ReadFromReportNode(entry)) return false;
         entry = entry.NextSiblingElement("");
     }
     return true;
 }
 
-bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node, Tables& into) {
+bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
     static const wchar_t kFunction[] = L"BigdataMapUtil::ReadFromReportNode";
     const KtXmlElement ovex = node.FirstNode("ovex");
     const KtXmlElement hostApp = node.FirstNode("hostApp");
@@ -140,6 +146,7 @@ bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node, Tables& into) {
     info.biEnable = IsEnabled(biReport);
     info.ulsdkEnable = IsEnabled(ulsdkReport);
 
+    Tables& into = *reading;
     into.reportInfoMap[info.biId] = info;
     into.biToOvexMap[info.biId] = ovexId;
     into.ovexToBiMap[ovexId] = info.biId;

@@ -48,11 +48,7 @@ class BIGDATA_OVEX_API BigdataMapUtil {
 
   private:
     // The three tables of one reading of the file.
-    struct Tables {
-        std::map<std::string, int> biToOvexMap;
-        std::map<int, std::string> ovexToBiMap;
-        std::map<std::string, ReportInfo> reportInfoMap;
-    };
+    struct Tables;
 
     BigdataMapUtil() BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
     ~BigdataMapUtil() BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
@@ -64,17 +60,16 @@ class BIGDATA_OVEX_API BigdataMapUtil {
     bool UnlockReload() BIGDATA_REQUIRES(reloadMutex) BIGDATA_EXCLUDES(lock);
     bool ParseBigdataMap(const std::string& path) BIGDATA_REQUIRES(reloadMutex)
         BIGDATA_EXCLUDES(lock);
-    // Fill `into`, which no other thread sees.
-    static bool ReadFromXMLDoc(KtXMLDocument& document, Tables& into);
-    static bool ReadFromReportNode(KtXmlElement& node, Tables& into);
-    // Swaps `tables` with the stored ones: `tables` then holds the earlier content.
-    void UnlockSwapTables(Tables& tables) BIGDATA_REQUIRES(lock);
+    // Fill the tables of the reading in progress (`reading`), which no other thread sees.
+    bool ReadFromXMLDoc(KtXMLDocument& document) BIGDATA_REQUIRES(reloadMutex);
+    bool ReadFromReportNode(KtXmlElement& node) BIGDATA_REQUIRES(reloadMutex);
     void ClearStoredContent() BIGDATA_REQUIRES(lock, reloadMutex);
 
     // Loads and reloads, one at a time in the order they were called. State below is protected by
     // reloadMutex.
     port::TicketMutex reloadMutex;
     bool loaded BIGDATA_GUARDED_BY(reloadMutex);
+    Tables* reading BIGDATA_GUARDED_BY(reloadMutex);
 
     // State below is protected by lock.
     std::map<std::string, int> biToOvexMap BIGDATA_GUARDED_BY(lock);
