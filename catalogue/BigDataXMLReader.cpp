@@ -8,7 +8,7 @@
 #include "FileInfo.h"
 #include "KtXml.h"
 #include "LogLine.h"
-#include "StollS.h"
+#include "reportmap/ReadInt32.h"
 
 namespace {
 
@@ -17,13 +17,9 @@ constexpr wchar_t kFunction[] = L"BigDataXMLReader::GetKtDataXmlInfo";
 // The attribute as a signed 32-bit number, or `fallback` when it is absent, no number or out of
 // range.
 int32_t ReadNumber(const KtXmlElement& element, const char* name, int32_t fallback) {
-    long long number = 0;
-    if (DE::StollS(element.Attribute(name), number) &&
-        number >= std::numeric_limits<int32_t>::min() &&
-        number <= std::numeric_limits<int32_t>::max()) {
-        return static_cast<int32_t>(number);
-    }
-    return fallback;
+    int32_t number = fallback;
+    DE::ReadConfigInt32(element.Attribute(name), number);
+    return number;
 }
 
 }  // namespace

@@ -2,34 +2,10 @@
 
 #include <string>
 
+#include "BuiltInParamNames.h"
 #include "NuServerEventClassFactory.h"
 
 namespace {
-
-struct BuiltInEvent {
-    std::string eventId;
-    std::string names[2];
-};
-
-// Names of the two parameters of three events, used where the catalogue does not name them.
-// Both parameters of each carry the type label "std::string".
-const BuiltInEvent* BuiltInEvents() {
-    static const BuiltInEvent events[3] = {
-        {"619001200", {"install_version", "install_result"}},
-        {"619001201", {"install_version", "install_result"}},
-        {"619003006", {"startTypeBefore", "startTypeAfter"}},
-    };
-    return events;
-}
-
-// The two built-in names of `eventId`, or null.
-const std::string* BuiltInNames(const std::string& eventId) {
-    const BuiltInEvent* events = BuiltInEvents();
-    for (int i = 0; i < 3; ++i) {
-        if (eventId == events[i].eventId) return events[i].names;
-    }
-    return nullptr;
-}
 
 const std::string& NoName() {
     static const std::string empty;

@@ -3,12 +3,9 @@
 #include <string>
 
 #include "BigDataXMLReader.h"
+#include "BigdataEventIdPath.h"
 #include "FileInfo.h"
 #include "LogLine.h"
-
-namespace {
-const std::string kBigdataEventIdPath = "config/bigdata_event_id.xml";
-}  // namespace
 
 NuServerEventClassFactory& NuServerEventClassFactory::GetInstance() {
     static NuServerEventClassFactory instance;

@@ -5,15 +5,14 @@
 #include <map>
 #include <string>
 
+#include "BigdataMapPath.h"
 #include "FileInfo.h"
 #include "KtXml.h"
 #include "LogLine.h"
-#include "StollS.h"
+#include "ReadInt32.h"
 #include "Zerel.h"
 
 namespace {
-
-const std::string kBigdataMapPath = "config/bigdata_map.xml";
 
 // Exactly "true" switches a channel on; anything else, absence included, is off.
 bool IsEnabled(const KtXmlElement& element) { return element.Attribute("enable") == "true"; }
@@ -132,12 +131,8 @@ bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
 
     ReportInfo info;
     info.biId = hostApp.Attribute("id");
-    long long number = 0;
     int32_t ovexId = -1;
-    if (DE::StollS(ovex.Attribute("id"), number) && number >= std::numeric_limits<int32_t>::min() &&
-        number <= std::numeric_limits<int32_t>::max()) {
-        ovexId = static_cast<int32_t>(number);
-    }
+    DE::ReadConfigInt32(ovex.Attribute("id"), ovexId);
     if (ovexId < 0) {
         logline::Write(LOG_LEVEL_ERROR, kFunction, "ovex id is NA.");
         return false;

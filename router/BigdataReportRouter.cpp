@@ -2,15 +2,8 @@
 
 #include "BigdataMapUtil.h"
 #include "NuServerEventClassFactory.h"
+#include "RegionBits.h"
 #include "TvaSoftShelf.h"
-
-namespace {
-
-// Region bits of an event's class.
-constexpr int kChinaBit = 4;
-constexpr int kOverseaBit = 2;
-
-}  // namespace
 
 void BigdataReportRouter::Init() {
     BigdataMapUtil::GetInstance().LoadBigdataMap();

@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdint>
+#include <exception>
+#include <new>
 #include <utility>
 
+#include "BigdataEventIdPath.h"
+#include "BigdataMapPath.h"
 #include "BigdataMapUtil.h"
 #include "BigdataReportRouter.h"
 #include "ConfigChecker.h"
@@ -14,39 +16,36 @@
 #include "GetEventParamName.h"
 #include "NuBiDataReportWrapper.h"
 #include "NuServerEventClassFactory.h"
+#include "ReadInt32.h"
 #include "ZerelDataReportWrapper.h"
 
 namespace {
 
-const char* const kUsage[] = {
-    "map load | map reload",
-    "map ovex-id BI | map bi-id OVEX",
-    "map is-bi-mapped BI | map is-ovex-mapped OVEX",
-    "map ulsdk BI | map bi BI",
-    "catalogue load | catalogue info BI | catalogue param-name BI POS",
-    "bi init | bi report ID [ARG...]",
-    "log init | log get BI [JSON]",
-    ("log send BI [--json-params TEXT] [--param NAME=VALUE]... [--at POS=VALUE]... "
-     "[--file PATH]... [--extra-file PATH]... [--app-version V] [--timestamp T]"),
-    "router init | router need-ovex BI | router can-bi BI | router can-ulsdk BI",
-    "check",
-    "explain ID [ARG...]",
-};
+constexpr char kMoreHelp[] = "Run with --help for more information.";
+constexpr int kFailed = 1;
 
-Outcome Done(Json result) {
+Outcome Done(Json result, std::string note = std::string()) {
     Outcome outcome;
     outcome.result = std::move(result);
+    outcome.note = std::move(note);
     return outcome;
 }
 
-Outcome Fail(std::string error) {
+Outcome Fail(std::string error, int status, std::vector<std::string> hints = {}) {
     Outcome outcome;
     outcome.ok = false;
     outcome.error = std::move(error);
+    outcome.status = status;
+    outcome.hints = std::move(hints);
     return outcome;
 }
 
-Outcome Usage(const std::string& usage) { return Fail("wrong arguments; usage: " + usage); }
+Outcome Show(std::string text) {
+    Outcome outcome;
+    outcome.shown = true;
+    outcome.text = std::move(text);
+    return outcome;
+}
 
 std::string Joined(const std::vector<std::string>& words) {
     std::string text;
@@ -54,21 +53,56 @@ std::string Joined(const std::vector<std::string>& words) {
     return text;
 }
 
-Outcome Unknown(const std::vector<std::string>& words) {
-    return Fail("unknown command: " + Joined(words));
+// A whole word in plain decimal (an optional sign, then digits) that the config readers read as
+// the same 32-bit number.
+bool ReadArgument(const std::string& text, int32_t& value) {
+    const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos) {
+        return false;
+    }
+    return DE::ReadInt32(text, value) == DE::NumberReading::kOk;
 }
 
-// A whole word in decimal within the signed 32-bit range.
-bool ParseInt(const std::string& text, int& value) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno == ERANGE) return false;
-    if (parsed < INT_MIN || parsed > INT_MAX) return false;
-    value = static_cast<int>(parsed);
+int32_t Argument(const std::string& text) {
+    int32_t value = 0;
+    ReadArgument(text, value);
+    return value;
+}
+
+const CLI::Validator kInt32(
+    [](std::string& text) {
+        int32_t value = 0;
+        return ReadArgument(text, value) ? std::string()
+                                         : text + " is not a 32-bit decimal integer";
+    },
+    "", "INT32");
+
+// Splits NAME=VALUE at the first "=".
+bool SplitPair(const std::string& text, std::string& name, std::string& value) {
+    const auto equals = text.find('=');
+    if (equals == std::string::npos) return false;
+    name = text.substr(0, equals);
+    value = text.substr(equals + 1);
     return true;
 }
+
+const CLI::Validator kPair(
+    [](std::string& text) {
+        return text.find('=') != std::string::npos ? std::string()
+                                                   : "takes NAME=VALUE, not " + text;
+    },
+    "", "PAIR");
+
+const CLI::Validator kPositionPair(
+    [](std::string& text) {
+        std::string position;
+        std::string value;
+        int32_t number = 0;
+        return SplitPair(text, position, value) && ReadArgument(position, number)
+                   ? std::string()
+                   : "takes POS=VALUE with POS a 32-bit decimal integer, not " + text;
+    },
+    "", "POSPAIR");
 
 Json EventInfoJson(const EventInfo& info) {
     Json params = Json::array();
@@ -93,199 +127,372 @@ Json LogInfoJson(const LogInfo& info) {
                 {"indexedParams", indexed},          {"namedParams", named}};
 }
 
-// Splits NAME=VALUE at the first "=".
-bool SplitPair(const std::string& text, std::string& name, std::string& value) {
-    const auto equals = text.find('=');
-    if (equals == std::string::npos) return false;
-    name = text.substr(0, equals);
-    value = text.substr(equals + 1);
-    return true;
+// The action, with every exception it throws turned into the command's error.
+Outcome Guarded(const std::function<Outcome()>& action) {
+    try {
+        return action();
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory", kFailed);
+    } catch (const std::exception& e) {
+        return Fail(e.what(), kFailed);
+    } catch (...) {
+        return Fail("unknown exception", kFailed);
+    }
 }
+
+// The chain of subcommands that parsing chose, below `app`.
+std::vector<const CLI::App*> Chosen(const CLI::App& app) {
+    std::vector<const CLI::App*> chain;
+    for (const CLI::App* at = &app; !at->get_subcommands().empty();) {
+        at = at->get_subcommands().front();
+        chain.push_back(at);
+    }
+    return chain;
+}
+
+BigdataMapUtil& Map() { return BigdataMapUtil::GetInstance(); }
 
 }  // namespace
 
-std::string CommandUsage() {
-    std::string text;
-    for (const char* usage : kUsage) text += std::string("  ") + usage + "\n";
-    return text;
+Outcome Failure(std::string error, int status) { return Fail(std::move(error), status); }
+
+const CLI::Validator& NamePairValidator() { return kPair; }
+
+int Print(Output& output, const Outcome& outcome) {
+    if (outcome.shown) {
+        output.Shown(outcome.text);
+    } else if (outcome.ok) {
+        output.Result(outcome.result, outcome.note);
+    } else {
+        output.Error(outcome.error);
+    }
+    for (const std::string& hint : outcome.hints) output.Hint(hint);
+    return outcome.status;
 }
 
-CommandRunner::CommandRunner(Output& output, std::string configRoot)
-    : output_(output), configRoot_(std::move(configRoot)) {}
-
-Outcome CommandRunner::Run(const std::vector<std::string>& words) {
-    if (words.empty()) return Fail("no command");
-    const std::string& group = words[0];
-    if (group == "map") return Map(words);
-    if (group == "catalogue") return Catalogue(words);
-    if (group == "bi") return Bi(words);
-    if (group == "log") return Log(words);
-    if (group == "router") return Router(words);
-    if (group == "check") return Check(words);
-    if (group == "explain") return Explain(words);
-    return Unknown(words);
+CommandParser::CommandParser(CommandRunner& runner, CLI::App& app) : runner_(runner), app_(app) {
+    // Subcommands take the formatter of their parent when added.
+    app_.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app_.allow_extras();
+    // One command per parse: a word that names another command is an argument, not a second one.
+    app_.require_subcommand(0, 1);
+    AddMap();
+    AddCatalogue();
+    AddBi();
+    AddLog();
+    AddRouter();
+    AddOthers();
 }
 
-Outcome CommandRunner::Map(const std::vector<std::string>& words) {
-    BigdataMapUtil& map = BigdataMapUtil::GetInstance();
-    const std::string verb = words.size() > 1 ? words[1] : std::string();
-    if (verb == "load" || verb == "reload") {
-        if (words.size() != 2) return Usage("map " + verb);
-        return Done(verb == "load" ? map.LoadBigdataMap() : map.ReloadBigdataMap());
-    }
-    if (verb == "bi-id" || verb == "is-ovex-mapped") {
-        int ovexId = 0;
-        if (words.size() != 3 || !ParseInt(words[2], ovexId)) {
-            return Usage("map " + verb + " OVEX (OVEX a 32-bit integer)");
-        }
-        if (verb == "bi-id") return Done(map.BIIdFromOvex(ovexId));
-        return Done(map.IsOvexIdMaped(ovexId));
-    }
-    if (verb == "ovex-id" || verb == "is-bi-mapped" || verb == "ulsdk" || verb == "bi") {
-        if (words.size() != 3) return Usage("map " + verb + " BI");
-        const std::string& biId = words[2];
-        if (verb == "ovex-id") return Done(map.OvexIdFromBI(biId));
-        if (verb == "is-bi-mapped") return Done(map.IsBIIdMaped(biId));
-        if (verb == "ulsdk") return Done(map.IsUlsdkEnable(biId));
-        return Done(map.IsBIEnable(biId));
-    }
-    return Unknown(words);
+CLI::App* CommandParser::Group(const std::string& name, const std::string& description) {
+    CLI::App* group = app_.add_subcommand(name, description);
+    group->group("Commands");
+    group->allow_extras();
+    group->require_subcommand(0, 1);
+    return group;
 }
 
-Outcome CommandRunner::Catalogue(const std::vector<std::string>& words) {
-    NuServerEventClassFactory& catalogue = NuServerEventClassFactory::GetInstance();
-    const std::string verb = words.size() > 1 ? words[1] : std::string();
-    if (verb == "load") {
-        if (words.size() != 2) return Usage("catalogue load");
-        return Done(catalogue.Load());
+CLI::App* CommandParser::Verb(CLI::App* group, const std::string& name,
+                              const std::string& description, std::function<Outcome()> action,
+                              bool lookup) {
+    CLI::App* verb = group->add_subcommand(name, description);
+    verb->group(group == &app_ ? "Commands" : "Verbs");
+    verb->allow_extras();
+    actions_[verb] = std::move(action);
+    if (lookup) {
+        const std::string& groupName = group->get_name();
+        loadFirst_[verb] = groupName == "router" ? "router init" : groupName + " load";
     }
-    if (verb == "info") {
-        if (words.size() != 3) return Usage("catalogue info BI");
-        return Done(EventInfoJson(catalogue.GetEventInfo(words[2])));
-    }
-    if (verb == "param-name") {
-        int position = 0;
-        if (words.size() != 4 || !ParseInt(words[3], position)) {
-            return Usage("catalogue param-name BI POS (POS a 32-bit integer)");
-        }
-        return Done(GetEventParamName(words[2], position));
-    }
-    return Unknown(words);
+    return verb;
 }
 
-Outcome CommandRunner::Bi(const std::vector<std::string>& words) {
-    const std::string verb = words.size() > 1 ? words[1] : std::string();
-    if (verb == "init") {
-        if (words.size() != 2) return Usage("bi init");
+void CommandParser::AddMap() {
+    CLI::App* map = Group("map", "The report map, config/bigdata_map.xml (BigdataMapUtil)");
+    Verb(map, "load", "LoadBigdataMap: read the file unless loaded; true when loaded",
+         [] { return Done(Map().LoadBigdataMap()); });
+    Verb(map, "reload", "ReloadBigdataMap: read the file again; true when read",
+         [] { return Done(Map().ReloadBigdataMap()); });
+    Values& v = values_;
+    const auto bi = [&v](CLI::App* verb) {
+        verb->add_option("BI", v.biId, "A BI id")->required();
+    };
+    const auto ovex = [&v](CLI::App* verb) {
+        verb->add_option("OVEX", v.number, "An Ovex id")->required()->check(kInt32);
+    };
+    bi(Verb(map, "ovex-id", "OvexIdFromBI: the Ovex id of BI, -1 when unmapped",
+            [&v] { return Done(Map().OvexIdFromBI(v.biId)); }, true));
+    ovex(Verb(map, "bi-id", "BIIdFromOvex: the BI id of OVEX, empty when unmapped",
+              [&v] { return Done(Map().BIIdFromOvex(Argument(v.number))); }, true));
+    bi(Verb(map, "is-bi-mapped", "IsBIIdMaped: whether BI is mapped",
+            [&v] { return Done(Map().IsBIIdMaped(v.biId)); }, true));
+    ovex(Verb(map, "is-ovex-mapped", "IsOvexIdMaped: whether OVEX is mapped",
+              [&v] { return Done(Map().IsOvexIdMaped(Argument(v.number))); }, true));
+    bi(Verb(map, "ulsdk", "IsUlsdkEnable: the Ulsdk switch of BI",
+            [&v] { return Done(Map().IsUlsdkEnable(v.biId)); }, true));
+    bi(Verb(map, "bi", "IsBIEnable: the BI switch of BI",
+            [&v] { return Done(Map().IsBIEnable(v.biId)); }, true));
+}
+
+void CommandParser::AddCatalogue() {
+    CLI::App* catalogue = Group(
+        "catalogue", "The event catalogue, config/bigdata_event_id.xml (NuServerEventClassFactory)");
+    Values& v = values_;
+    Verb(catalogue, "load", "Load: read the file once per process; true when loaded",
+         [] { return Done(NuServerEventClassFactory::GetInstance().Load()); });
+    Verb(catalogue, "info", "GetEventInfo: the catalogue's record of BI",
+         [&v] {
+             return Done(EventInfoJson(NuServerEventClassFactory::GetInstance().GetEventInfo(v.biId)));
+         },
+         true)
+        ->add_option("BI", v.biId, "A BI id")
+        ->required();
+    CLI::App* paramName =
+        Verb(catalogue, "param-name",
+             "GetEventParamName: the name of parameter POS of BI (catalogue, then built-in table)",
+             [&v] { return Done(GetEventParamName(v.biId, Argument(v.number))); }, true);
+    paramName->add_option("BI", v.biId, "A BI id")->required();
+    paramName->add_option("POS", v.number, "A zero-based position")->required()->check(kInt32);
+}
+
+void CommandParser::AddBi() {
+    CLI::App* bi = Group("bi", "The BI channel (NuBiDataReportWrapper)");
+    Values& v = values_;
+    Verb(bi, "init", "Init: load both config files", [] {
         NuBiDataReportWrapper::GetInstance()->Init();
         return Done(nullptr);
-    }
-    if (verb == "report") {
-        int id = 0;
-        if (words.size() < 3 || !ParseInt(words[2], id)) {
-            return Usage("bi report ID [ARG...] (ID a 32-bit integer)");
-        }
-        const std::vector<std::string> args(words.begin() + 3, words.end());
-        return Done(NuBiDataReportWrapper::GetInstance()->Report(id, args));
-    }
-    return Unknown(words);
+    });
+    CLI::App* report = Verb(
+        bi, "report", "Report: send event ID with the argument values ARG...; true when sent",
+        [&v] { return Done(NuBiDataReportWrapper::GetInstance()->Report(Argument(v.number), v.reportArgs)); });
+    report->add_option("ID", v.number, "The BI id")->required()->check(kInt32);
+    report->add_option("ARG", v.reportArgs, "Argument values (after --, any word is one)");
 }
 
-Outcome CommandRunner::Log(const std::vector<std::string>& words) {
-    const std::string verb = words.size() > 1 ? words[1] : std::string();
-    if (verb == "init") {
-        if (words.size() != 2) return Usage("log init");
+void CommandParser::AddLog() {
+    CLI::App* log = Group("log", "The log-message channel (ZerelDataReportWrapper)");
+    Values& v = values_;
+    Verb(log, "init", "Init: load both config files", [] {
         ZerelDataReportWrapper::Instance().Init();
         return Done(nullptr);
-    }
-    if (verb == "get") {
-        if (words.size() != 3 && words.size() != 4) return Usage("log get BI [JSON]");
-        const std::string json = words.size() == 4 ? words[3] : std::string();
-        return Done(LogInfoJson(ZerelDataReportWrapper::Instance().GetMsg(words[2], json)));
-    }
-    if (verb == "send") return LogSend(words);
-    return Unknown(words);
-}
+    });
+    CLI::App* get = Verb(log, "get", "GetMsg: the LogInfo record for BI and its JSON parameters",
+                         [&v] {
+                             return Done(LogInfoJson(
+                                 ZerelDataReportWrapper::Instance().GetMsg(v.biId, v.json)));
+                         });
+    get->add_option("BI", v.biId, "A BI id")->required();
+    get->add_option("JSON", v.json, "The parameters as a JSON object");
 
-Outcome CommandRunner::LogSend(const std::vector<std::string>& words) {
-    CLI::App parser("log send");
-    parser.set_help_flag();
-    std::string biId;
-    std::string jsonParams;
-    std::vector<std::string> named;
-    std::vector<std::string> indexed;
-    std::vector<std::string> files;
-    std::vector<std::string> extraFiles;
-    std::string appVersion;
-    std::string timestamp;
+    CLI::App* send = Verb(log, "send", "GetMsg, then SendMsg on the filled record; true when sent",
+                          [this] { return LogSend(); });
     const auto many = CLI::MultiOptionPolicy::TakeAll;
-    parser.add_option("BI", biId)->required();
-    parser.add_option("--json-params", jsonParams);
-    parser.add_option("--param", named)->allow_extra_args(false)->multi_option_policy(many);
-    parser.add_option("--at", indexed)->allow_extra_args(false)->multi_option_policy(many);
-    parser.add_option("--file", files)->allow_extra_args(false)->multi_option_policy(many);
-    parser.add_option("--extra-file", extraFiles)
+    send->add_option("BI", v.biId, "A BI id")->required();
+    send->add_option("--json-params", v.jsonParams, "The parameters as a JSON object")
+        ->type_name("TEXT");
+    send->add_option("--param", v.named, "A named parameter (repeatable)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false)
+        ->multi_option_policy(many)
+        ->check(kPair);
+    send->add_option("--at", v.indexed, "A parameter by position (repeatable)")
+        ->type_name("POS=VALUE")
+        ->allow_extra_args(false)
+        ->multi_option_policy(many)
+        ->check(kPositionPair);
+    send->add_option("--file", v.files, "A file path (repeatable)")
+        ->type_name("PATH")
         ->allow_extra_args(false)
         ->multi_option_policy(many);
-    parser.add_option("--app-version", appVersion);
-    CLI::Option* timestampOption = parser.add_option("--timestamp", timestamp);
+    send->add_option("--extra-file", v.extraFiles, "An extra file path (repeatable)")
+        ->type_name("PATH")
+        ->allow_extra_args(false)
+        ->multi_option_policy(many);
+    send->add_option("--app-version", v.appVersion, "The application version")->type_name("V");
+    send->add_option("--timestamp", v.timestamp, "The time as YYYYMMDDhhmmss")
+        ->type_name("T")
+        ->each([&v](const std::string&) { v.timestampGiven = true; });
+}
 
-    // CLI11 takes the arguments last first.
-    std::vector<std::string> args(words.rbegin(), words.rend() - 2);
-    try {
-        parser.parse(args);
-    } catch (const CLI::ParseError& e) {
-        return Fail(std::string("wrong arguments (") + e.what() + "); usage: " + kUsage[7]);
-    }
-
+Outcome CommandParser::LogSend() {
     ZerelDataReportWrapper& channel = ZerelDataReportWrapper::Instance();
-    LogInfo info = channel.GetMsg(biId, jsonParams);
-    for (const std::string& pair : named) {
-        std::string name;
-        std::string value;
-        if (!SplitPair(pair, name, value)) return Usage(kUsage[7]);
+    LogInfo info = channel.GetMsg(values_.biId, values_.jsonParams);
+    std::string name;
+    std::string value;
+    for (const std::string& pair : values_.named) {
+        SplitPair(pair, name, value);
         info.namedParams.emplace_back(name, value);
     }
-    for (const std::string& pair : indexed) {
-        std::string positionText;
-        std::string value;
-        int position = 0;
-        if (!SplitPair(pair, positionText, value) || !ParseInt(positionText, position)) {
-            return Usage(std::string(kUsage[7]) + " (POS a 32-bit integer)");
-        }
-        info.indexedParams[position] = value;
+    for (const std::string& pair : values_.indexed) {
+        SplitPair(pair, name, value);
+        info.indexedParams[Argument(name)] = value;
     }
-    info.filePaths = files;
-    info.extraFilePaths = extraFiles;
-    info.appVersion = appVersion;
-    if (timestampOption->count() > 0) info.timestamp = timestamp;
+    info.filePaths = values_.files;
+    info.extraFilePaths = values_.extraFiles;
+    info.appVersion = values_.appVersion;
+    if (values_.timestampGiven) info.timestamp = values_.timestamp;
     return Done(channel.SendMsg(info));
 }
 
-Outcome CommandRunner::Router(const std::vector<std::string>& words) {
-    const std::string verb = words.size() > 1 ? words[1] : std::string();
-    if (verb == "init") {
-        if (words.size() != 2) return Usage("router init");
+void CommandParser::AddRouter() {
+    CLI::App* router = Group("router", "The router's questions (BigdataReportRouter)");
+    Values& v = values_;
+    Verb(router, "init", "Init: load both config files", [] {
         BigdataReportRouter::Init();
         return Done(nullptr);
-    }
-    if (verb == "need-ovex" || verb == "can-bi" || verb == "can-ulsdk") {
-        if (words.size() != 3) return Usage("router " + verb + " BI");
-        const std::string& biId = words[2];
-        if (verb == "need-ovex") return Done(BigdataReportRouter::NeedReportOvex(biId));
-        if (verb == "can-bi") return Done(BigdataReportRouter::CanReportBI(biId));
-        return Done(BigdataReportRouter::CanReportUlsdk(biId));
-    }
-    return Unknown(words);
+    });
+    const auto bi = [&v](CLI::App* verb) {
+        verb->add_option("BI", v.biId, "A BI id")->required();
+    };
+    bi(Verb(router, "need-ovex", "NeedReportOvex: whether BI goes to Ovex",
+            [&v] {
+                return Done(BigdataReportRouter::NeedReportOvex(v.biId),
+                            NeedReportOvexReason(v.biId));
+            },
+            true));
+    bi(Verb(router, "can-bi", "CanReportBI: whether BI may use the BI channel",
+            [&v] {
+                return Done(BigdataReportRouter::CanReportBI(v.biId), CanReportReason(v.biId, true));
+            },
+            true));
+    bi(Verb(router, "can-ulsdk", "CanReportUlsdk: whether BI may use the Ulsdk channel",
+            [&v] {
+                return Done(BigdataReportRouter::CanReportUlsdk(v.biId),
+                            CanReportReason(v.biId, false));
+            },
+            true));
 }
 
-Outcome CommandRunner::Check(const std::vector<std::string>& words) {
-    if (words.size() != 1) return Usage("check");
+void CommandParser::AddOthers() {
+    Values& v = values_;
+    Verb(&app_, "check",
+         "Load both files through the library, then tell what is wrong or suspicious in them, "
+         "with file and line; true when both load",
+         [this] { return runner_.Check(); });
+    CLI::App* explain = Verb(
+        &app_, "explain",
+        "The router's answers for event ID with their reasons, and the record the BI channel "
+        "would build from ARG... (sends nothing); NeedReportOvex",
+        [this, &v] { return Done(ExplainEvent(runner_.output_, Argument(v.number), v.explainArgs)); });
+    explain->add_option("ID", v.number, "The BI id")->required()->check(kInt32);
+    explain->add_option("ARG", v.explainArgs, "Argument values (after --, any word is one)");
+    Verb(&app_, "help", "The help of a command, as COMMAND --help gives it",
+         [this, &v] { return runner_.Help(v.helpWords); })
+        ->add_option("COMMAND", v.helpWords, "A command and its verb, such as: map ovex-id");
+}
+
+std::string CommandParser::Path() const {
+    std::vector<std::string> names;
+    for (const CLI::App* at : Chosen(app_)) names.push_back(at->get_name());
+    return Joined(names);
+}
+
+Outcome CommandParser::Leftovers() const {
+    std::vector<std::string> names;
+    const std::vector<const CLI::App*> chain = Chosen(app_);
+    for (size_t level = 0; level <= chain.size(); ++level) {
+        const CLI::App* at = level == 0 ? &app_ : chain[level - 1];
+        if (level > 0) names.push_back(at->get_name());
+        std::vector<std::string> rest = at->remaining();
+        rest.erase(std::remove(rest.begin(), rest.end(), "--"), rest.end());
+        if (rest.empty()) continue;
+        const std::string path = Joined(names);
+        const std::string prefix = path.empty() ? std::string() : path + ": ";
+        std::string message;
+        const auto option = std::find_if(rest.begin(), rest.end(), [](const std::string& word) {
+            return word.size() > 1 && word[0] == '-';
+        });
+        if (option != rest.end()) {
+            const std::string name = option->substr(0, option->find('='));
+            message = prefix + "unknown option " + *option;
+            if (runner_.IsToolOption(name)) {
+                message += "; the tool's own options go before the command, as in: bigdata-host " +
+                           name + " ... " + (runner_.runMode_ ? "run" : path);
+            }
+        } else if (!at->get_subcommands({}).empty()) {
+            message = "unknown command: " + Joined(names) + (names.empty() ? "" : " ") + Joined(rest);
+        } else {
+            message = prefix + "unexpected argument " + Joined(rest);
+        }
+        return Fail(message, static_cast<int>(CLI::ExitCodes::ExtrasError), {kMoreHelp});
+    }
+    return Outcome();
+}
+
+Outcome CommandParser::Failure(const CLI::Error& error) const {
+    if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr ||
+        dynamic_cast<const CLI::CallForAllHelp*>(&error) != nullptr) {
+        Outcome leftovers = Leftovers();  // help of an unknown command is an error
+        return leftovers.ok ? Show(app_.help()) : leftovers;
+    }
+    if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) return Show(error.what());
+    // Errors of the tool's own options name the option first; those of a command, the command.
+    const std::string message = error.what();
+    const std::string path = Path();
+    const bool ownOption = runner_.IsToolOption(message.substr(0, message.find(':')));
+    return Fail((path.empty() || ownOption ? std::string() : path + ": ") + message,
+                error.get_exit_code(), {kMoreHelp});
+}
+
+Outcome CommandParser::Run() {
+    Outcome outcome = Leftovers();
+    if (!outcome.ok) return outcome;
+    const std::vector<const CLI::App*> chain = Chosen(app_);
+    const CLI::App* leaf = chain.empty() ? &app_ : chain.back();
+    const auto action = actions_.find(leaf);
+    // A group without its verb, or no command at all: what there is to choose from.
+    if (action == actions_.end()) return Show(app_.help());
+    outcome = Guarded(action->second);
+    const auto load = loadFirst_.find(leaf);
+    if (load != loadFirst_.end() && !runner_.runMode_) {
+        outcome.hints.push_back("hint: nothing is loaded when bigdata-host runs one command; "
+                                "to ask the loaded tables, give `" +
+                                load->second + "` first in run mode, as in: printf '%s\\n' '" +
+                                load->second + "' '" + Path() + " ...' | bigdata-host run");
+    }
+    return outcome;
+}
+
+CommandRunner::CommandRunner(Output& output) : output_(output) {}
+
+void CommandRunner::SetToolOptions(std::vector<std::string> names, ToolHelp help) {
+    toolOptions_ = std::move(names);
+    toolHelp_ = std::move(help);
+}
+
+bool CommandRunner::IsToolOption(const std::string& word) const {
+    return std::find(toolOptions_.begin(), toolOptions_.end(), word) != toolOptions_.end();
+}
+
+Outcome CommandRunner::Run(const std::vector<std::string>& words) {
+    if (!words.empty() && words[0] == "run") return Fail("run cannot be nested", kFailed);
+    return Guarded([&]() {
+        CLI::App app("Calls the BigdataOvexWrapper library as a host application would.",
+                     "bigdata-host");
+        CommandParser parser(*this, app);
+        try {
+            // CLI11 takes the arguments last first.
+            app.parse(std::vector<std::string>(words.rbegin(), words.rend()));
+        } catch (const CLI::ParseError& e) {
+            return parser.Failure(e);
+        }
+        return parser.Run();
+    });
+}
+
+Outcome CommandRunner::Help(const std::vector<std::string>& words) {
+    const std::string tool = toolHelp_ ? toolHelp_(words) : std::string();
+    if (!tool.empty()) return Show(tool);
+    std::vector<std::string> asked = words;
+    asked.push_back("--help");
+    return Run(asked);
+}
+
+Outcome CommandRunner::Check() {
     // The library's own reading first, so its log lines come before the findings.
     const bool mapLoaded = BigdataMapUtil::GetInstance().ReloadBigdataMap();
     const bool catalogueLoaded = NuServerEventClassFactory::GetInstance().Load();
-    ConfigChecker checker(configRoot_ + "/config/bigdata_map.xml",
-                          configRoot_ + "/config/bigdata_event_id.xml");
+    ConfigChecker checker(configRoot_ + "/" + kBigdataMapPath,
+                          configRoot_ + "/" + kBigdataEventIdPath);
     bool anyError = false;
     const std::vector<Finding> findings = checker.Run();
     for (const Finding& finding : findings) {
@@ -295,14 +502,6 @@ Outcome CommandRunner::Check(const std::vector<std::string>& words) {
     if (findings.empty() && !output_.IsJson()) output_.Explain("no findings in " + configRoot_);
     Outcome outcome = Done(mapLoaded && catalogueLoaded && !anyError);
     outcome.failed = !outcome.result.get<bool>();
+    outcome.status = outcome.failed ? kFailed : 0;
     return outcome;
-}
-
-Outcome CommandRunner::Explain(const std::vector<std::string>& words) {
-    int id = 0;
-    if (words.size() < 2 || !ParseInt(words[1], id)) {
-        return Usage("explain ID [ARG...] (ID a 32-bit integer)");
-    }
-    const std::vector<std::string> args(words.begin() + 2, words.end());
-    return Done(ExplainEvent(output_, id, args));
 }

@@ -1,41 +1,127 @@
-// Runs one command of the host tool: each command calls exactly one exported operation of the
-// library (check and explain excepted) and turns its return value into the command's result.
+// The host tool's commands: each one a CLI11 subcommand with its own help, calling exactly one
+// exported operation of the library (check and explain excepted) and turning its return value
+// into the command's result. One-command mode and run mode parse with the same subcommands, so
+// the two cannot disagree.
 //
 // Thread safety: none; one thread runs all commands of a process.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Output.h"
 
+namespace CLI {
+class App;
+class Error;
+class Validator;
+}  // namespace CLI
+
 struct Outcome {
-    bool ok = true;  // false: the command could not be run; `error` tells why
-    Json result;     // the result when ok
+    bool ok = true;       // false: the command could not be run; `error` tells why
+    Json result;          // the result when ok
+    std::string note;     // why the result is what it is, for a person
+    bool shown = false;   // the command asked for help or the version: `text` is the answer
+    std::string text;
     std::string error;
+    std::vector<std::string> hints;  // lines for a person on standard error
+    int status = 0;                  // the exit status of one-command mode
     bool failed = false;  // the command ran but its answer counts as failure (check)
+};
+
+// Prints `outcome` as the last lines of its command; returns its exit status.
+int Print(Output& output, const Outcome& outcome);
+// A command that could not be run, with the exit status of one-command mode.
+Outcome Failure(std::string error, int status);
+// Checks that a value is NAME=VALUE.
+const CLI::Validator& NamePairValidator();
+
+class CommandRunner;
+
+// The commands added to one CLI::App as subcommands, the values they bind and what each does.
+// Lives no longer than its App, which must outlive nothing it binds.
+class CommandParser {
+  public:
+    CommandParser(CommandRunner& runner, CLI::App& app);
+    CommandParser(const CommandParser&) = delete;
+    CommandParser& operator=(const CommandParser&) = delete;
+
+    // After app.parse(): the command the words chose, run inside the handler that turns every
+    // exception into an error; the help of a group given without its verb.
+    Outcome Run();
+    // After app.parse(): an error when words were left over (unknown commands and options).
+    Outcome Leftovers() const;
+    // What app.parse() threw, as the command's outcome.
+    Outcome Failure(const CLI::Error& error) const;
+
+  private:
+    struct Values {
+        std::string biId;
+        std::string number;  // a 32-bit decimal integer: OVEX, POS, ID
+        std::string json;
+        std::vector<std::string> reportArgs;
+        std::vector<std::string> explainArgs;
+        std::vector<std::string> helpWords;
+        std::string jsonParams;
+        std::vector<std::string> named;
+        std::vector<std::string> indexed;
+        std::vector<std::string> files;
+        std::vector<std::string> extraFiles;
+        std::string appVersion;
+        std::string timestamp;
+        bool timestampGiven = false;
+    };
+
+    void AddMap();
+    void AddCatalogue();
+    void AddBi();
+    void AddLog();
+    void AddRouter();
+    void AddOthers();
+    CLI::App* Group(const std::string& name, const std::string& description);
+    CLI::App* Verb(CLI::App* group, const std::string& name, const std::string& description,
+                   std::function<Outcome()> action, bool lookup = false);
+    std::string Path() const;
+    Outcome LogSend();
+
+    CommandRunner& runner_;
+    CLI::App& app_;
+    Values values_;
+    std::map<const CLI::App*, std::function<Outcome()>> actions_;
+    std::map<const CLI::App*, std::string> loadFirst_;  // lookups: the command that loads
 };
 
 class CommandRunner {
   public:
-    // `configRoot`: the folder whose config subfolder the library reads.
-    CommandRunner(Output& output, std::string configRoot);
+    explicit CommandRunner(Output& output);
 
+    // The folder whose config subfolder the library reads.
+    void SetConfigRoot(std::string configRoot) { configRoot_ = std::move(configRoot); }
+
+    // The help of the tool itself for `help WORDS...`, empty for what only the commands know.
+    using ToolHelp = std::function<std::string(const std::vector<std::string>& words)>;
+
+    // Options of the tool itself, which belong before the command, and the tool's help.
+    void SetToolOptions(std::vector<std::string> names, ToolHelp help);
+    // From now on lines of run mode: lookups no longer hint that nothing is loaded.
+    void StartRunMode() { runMode_ = true; }
+
+    // One command of run mode, parsed by a parser of its own.
     Outcome Run(const std::vector<std::string>& words);
 
   private:
-    Outcome Map(const std::vector<std::string>& words);
-    Outcome Catalogue(const std::vector<std::string>& words);
-    Outcome Bi(const std::vector<std::string>& words);
-    Outcome Log(const std::vector<std::string>& words);
-    Outcome LogSend(const std::vector<std::string>& words);
-    Outcome Router(const std::vector<std::string>& words);
-    Outcome Check(const std::vector<std::string>& words);
-    Outcome Explain(const std::vector<std::string>& words);
+    friend class CommandParser;
+
+    Outcome Help(const std::vector<std::string>& words);
+    Outcome Check();
+    bool IsToolOption(const std::string& word) const;
 
     Output& output_;
     std::string configRoot_;
+    std::vector<std::string> toolOptions_;
+    ToolHelp toolHelp_;
+    bool runMode_ = false;
 };
-
-// The usage of every command, one per line, for the tool's help text.
-std::string CommandUsage();

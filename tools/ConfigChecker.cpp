@@ -2,34 +2,38 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "BuiltInParamNames.h"
 #include "FileInfo.h"
 #include "KtXml.h"
+#include "ReadInt32.h"
 #include "XmlInspect.h"
 
 namespace {
 
 enum class Number { Ok, Absent, NotANumber, OutOf64, OutOf32 };
 
-// Reads an attribute by the rules of the library's StollS and its 32-bit range test, without
-// logging.
-Number ReadNumber(const KtXmlElement& element, const std::string& name, long long& value) {
+// Reads an attribute as the library's readers do, without logging.
+Number ReadAttributeNumber(const KtXmlElement& element, const std::string& name,
+                           long long& value) {
     if (!ktfileutil::HasAttribute(element, name)) return Number::Absent;
-    const std::string text = element.Attribute(name);
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str()) return Number::NotANumber;
-    if (errno == ERANGE) return Number::OutOf64;
-    value = parsed;
-    if (parsed < INT32_MIN || parsed > INT32_MAX) return Number::OutOf32;
-    return Number::Ok;
+    int32_t number = 0;
+    switch (DE::ReadInt32(element.Attribute(name), number)) {
+        case DE::NumberReading::kOk:
+            value = number;
+            return Number::Ok;
+        case DE::NumberReading::kNotANumber:
+            return Number::NotANumber;
+        case DE::NumberReading::kOutOf64Bits:
+            return Number::OutOf64;
+        case DE::NumberReading::kOutOf32Bits:
+            return Number::OutOf32;
+    }
+    return Number::NotANumber;
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -73,10 +77,6 @@ bool LooksMeantAsTrue(const std::string& value) {
     std::transform(core.begin(), core.end(), core.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return core == "true" || core == "1" || core == "yes" || core == "on";
-}
-
-bool IsBuiltInEvent(const std::string& biId) {
-    return biId == "619001200" || biId == "619001201" || biId == "619003006";
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ void ConfigChecker::CheckMap() {
 
         const KtXmlElement ovex = entry.FirstNode("ovex");
         long long ovexId = -1;
-        const Number status = ReadNumber(ovex, "id", ovexId);
+        const Number status = ReadAttributeNumber(ovex, "id", ovexId);
         if (status != Number::Ok || ovexId < 0) {
             const std::string problem =
                 status != Number::Ok
@@ -242,7 +242,7 @@ void ConfigChecker::CheckCatalogue() {
         long long values[3] = {0, 0, 1};
         for (int i = 0; i < 3; ++i) {
             long long value = 0;
-            const Number status = ReadNumber(entry, fields[i].name, value);
+            const Number status = ReadAttributeNumber(entry, fields[i].name, value);
             if (status == Number::Ok) {
                 values[i] = value;
                 const std::string odd = OddSpelling(entry, fields[i].name, value);

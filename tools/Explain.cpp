@@ -3,7 +3,9 @@
 #include "BigdataMapUtil.h"
 #include "BigdataReportRouter.h"
 #include "GetEventParamName.h"
+#include "BuiltInParamNames.h"
 #include "NuServerEventClassFactory.h"
+#include "RegionBits.h"
 #include "TvaSoftShelf.h"
 
 namespace {
@@ -15,18 +17,60 @@ std::string Channels(bool bi, bool ovex, bool ulsdk) {
     return std::string("BI ") + YesNo(bi) + ", Ovex " + YesNo(ovex) + ", Ulsdk " + YesNo(ulsdk);
 }
 
+// What the router's answers for one event depend on.
+struct Facts {
+    explicit Facts(const std::string& biId) {
+        BigdataMapUtil& map = BigdataMapUtil::GetInstance();
+        const TvaSoftShelf* shelf = TvaSoftShelf::GetInstance();
+        plugin = shelf->IsSupportPlugin("BigData");
+        china = shelf->IsSupportProperty("KTLoginGuide", "china");
+        info = NuServerEventClassFactory::GetInstance().GetEventInfo(biId);
+        mapped = map.IsBIIdMaped(biId);
+    }
+    int RegionBit() const { return china ? kChinaBit : kOverseaBit; }
+
+    bool plugin;
+    bool china;
+    EventInfo info;
+    bool mapped;
+};
+
+std::string NeedOvexWhy(const Facts& facts) {
+    const int regionBit = facts.RegionBit();
+    if (!facts.plugin) return "the product lacks the \"BigData\" plugin";
+    if ((facts.info.type & regionBit) == 0) {
+        return std::string("type ") + std::to_string(facts.info.type) + " lacks bit " +
+               std::to_string(regionBit) + " of the " + (facts.china ? "China" : "overseas") +
+               " region";
+    }
+    if (!facts.mapped) return "the report map does not know the event";
+    return std::string("plugin present, type has bit ") + std::to_string(regionBit) +
+           ", event mapped";
+}
+
+std::string CanReportWhy(const Facts& facts, bool bi) {
+    if (!facts.mapped) return "not mapped: enabled by default";
+    return bi ? "the entry's BI switch" : "the entry's Ulsdk switch";
+}
+
 }  // namespace
+
+std::string NeedReportOvexReason(const std::string& biId) { return NeedOvexWhy(Facts(biId)); }
+
+std::string CanReportReason(const std::string& biId, bool bi) {
+    return CanReportWhy(Facts(biId), bi);
+}
 
 bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) {
     BigdataReportRouter::Init();
 
     const std::string biId = std::to_string(id);
     BigdataMapUtil& map = BigdataMapUtil::GetInstance();
-    const TvaSoftShelf* shelf = TvaSoftShelf::GetInstance();
-    const bool plugin = shelf->IsSupportPlugin("BigData");
-    const bool china = shelf->IsSupportProperty("KTLoginGuide", "china");
-    const EventInfo info = NuServerEventClassFactory::GetInstance().GetEventInfo(biId);
-    const bool mapped = map.IsBIIdMaped(biId);
+    const Facts facts(biId);
+    const bool plugin = facts.plugin;
+    const bool china = facts.china;
+    const EventInfo& info = facts.info;
+    const bool mapped = facts.mapped;
     const int ovexId = map.OvexIdFromBI(biId);
     const bool biSwitch = map.IsBIEnable(biId);
     const bool ulsdkSwitch = map.IsUlsdkEnable(biId);
@@ -43,8 +87,10 @@ bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) 
         output.Explain("  catalogue: event not listed, so type 0");
     } else {
         output.Explain("  catalogue: type " + std::to_string(info.type) +
-                       " (bit 4, China: " + ((info.type & 4) != 0 ? "set" : "clear") +
-                       "; bit 2, overseas: " + ((info.type & 2) != 0 ? "set" : "clear") + ")");
+                       " (bit " + std::to_string(kChinaBit) + ", China: " +
+                       ((info.type & kChinaBit) != 0 ? "set" : "clear") + "; bit " +
+                       std::to_string(kOverseaBit) + ", overseas: " +
+                       ((info.type & kOverseaBit) != 0 ? "set" : "clear") + ")");
     }
     if (mapped) {
         output.Explain("  report map: mapped to Ovex id " + std::to_string(ovexId) +
@@ -53,25 +99,12 @@ bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) 
         output.Explain("  report map: not mapped");
     }
 
-    const int regionBit = china ? 4 : 2;
-    std::string why;
-    if (!plugin) {
-        why = "the product lacks the \"BigData\" plugin";
-    } else if ((info.type & regionBit) == 0) {
-        why = std::string("type ") + std::to_string(info.type) + " lacks bit " +
-              std::to_string(regionBit) + " of the " + (china ? "China" : "overseas") + " region";
-    } else if (!mapped) {
-        why = "the report map does not know the event";
-    } else {
-        why = std::string("plugin present, type has bit ") + std::to_string(regionBit) +
-              ", event mapped";
-    }
-    output.Explain(std::string("  NeedReportOvex: ") + (needOvex ? "true" : "false") + " (" + why +
-                   ")");
-    output.Explain(std::string("  CanReportBI: ") + (canBi ? "true" : "false") +
-                   (mapped ? " (the entry's BI switch)" : " (not mapped: enabled by default)"));
-    output.Explain(std::string("  CanReportUlsdk: ") + (canUlsdk ? "true" : "false") +
-                   (mapped ? " (the entry's Ulsdk switch)" : " (not mapped: enabled by default)"));
+    output.Explain(std::string("  NeedReportOvex: ") + (needOvex ? "true" : "false") + " (" +
+                   NeedOvexWhy(facts) + ")");
+    output.Explain(std::string("  CanReportBI: ") + (canBi ? "true" : "false") + " (" +
+                   CanReportWhy(facts, true) + ")");
+    output.Explain(std::string("  CanReportUlsdk: ") + (canUlsdk ? "true" : "false") + " (" +
+                   CanReportWhy(facts, false) + ")");
     output.Explain("  channels in China: " +
                    (mapped ? Channels(biSwitch, true, false) : Channels(true, false, false)));
     output.Explain("  channels overseas: " +
@@ -86,9 +119,9 @@ bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) 
         const int at = static_cast<int>(position);
         const std::string name = GetEventParamName(biId, at);
         const bool fromCatalogue = info.id != 0 && position < info.params.size();
-        const char* source = fromCatalogue   ? "catalogue"
-                             : !name.empty() ? "built-in table"
-                                             : "no name known";
+        const char* source = fromCatalogue                          ? "catalogue"
+                             : !BuiltInParamName(biId, at).empty() ? "built-in table"
+                                                                    : "no name known";
         output.Explain("    " + std::to_string(position) + ": " + Output::Dump(name) + " = " +
                        Output::Dump(args[position]) + " (" + source + ")");
     }

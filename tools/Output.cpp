@@ -1,6 +1,7 @@
 #include "Output.h"
 
 #include <ctime>
+#include <string>
 
 #include "Zerel.h"
 
@@ -20,9 +21,15 @@ std::string UtcText(int64_t seconds) {
     return buffer;
 }
 
+const char* LevelName(int level) {
+    static const char* const kNames[] = {"trace", "info", "debug", "warning", "error", "fatal"};
+    return level >= 0 && level < 6 ? kNames[level] : nullptr;
+}
+
 }  // namespace
 
-Output::Output(std::ostream& out, bool json) : out_(out), json_(json) {}
+Output::Output(std::ostream& out, std::ostream& err, bool json, bool quiet)
+    : out_(out), err_(err), json_(json), quiet_(quiet) {}
 
 std::string Output::Dump(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -35,11 +42,14 @@ void Output::Command(const std::string& line) {
 }
 
 void Output::Log(int level, const std::string& text) {
+    if (quiet_) return;
     if (json_) {
         Line({{"log", {{"level", level}, {"text", text}}}});
         return;
     }
-    out_ << "log[" << level << "] " << Repaired(text) << '\n';
+    const char* name = LevelName(level);
+    out_ << "log " << (name != nullptr ? name : "level " + std::to_string(level)) << ": "
+         << Repaired(text) << '\n';
 }
 
 void Output::Event(const Zerel& record) {
@@ -88,16 +98,19 @@ void Output::Explain(const std::string& text) {
     out_ << Repaired(text) << '\n';
 }
 
-void Output::Result(const Json& value) {
+void Output::Result(const Json& value, const std::string& note) {
     if (json_) {
         Line({{"result", value}});
     } else if (value.is_object()) {
         out_ << "=>\n";
         for (const auto& member : value.items()) {
-            out_ << "    " << member.key() << ": " << Dump(member.value()) << '\n';
+            out_ << "    " << Repaired(member.key()) << ": " << Dump(member.value()) << '\n';
         }
     } else {
-        out_ << "=> " << Dump(value) << '\n';
+        // A call without a return value (init) just says it is done.
+        out_ << "=> " << (value.is_null() ? "done" : Dump(value));
+        if (!note.empty()) out_ << " (" << Repaired(note) << ")";
+        out_ << '\n';
     }
     out_.flush();
 }
@@ -105,8 +118,27 @@ void Output::Result(const Json& value) {
 void Output::Error(const std::string& message) {
     if (json_) {
         Line({{"error", message}});
-    } else {
-        out_ << "error: " << message << '\n';
+        out_.flush();
+        return;
     }
     out_.flush();
+    err_ << "error: " << Repaired(message) << '\n';
+    err_.flush();
+}
+
+void Output::Shown(const std::string& text) {
+    if (json_) {
+        Line({{"result", text}});
+    } else {
+        out_ << Repaired(text);
+        if (!text.empty() && text.back() != '\n') out_ << '\n';
+    }
+    out_.flush();
+}
+
+void Output::Hint(const std::string& text) {
+    if (json_) return;
+    out_.flush();
+    err_ << Repaired(text) << '\n';
+    err_.flush();
 }

@@ -36,21 +36,19 @@ std::string LibraryFolder() {
     return own;
 }
 
-constexpr int kCannotRun = 2;
+constexpr char kDescription[] =
+    "Calls the BigdataOvexWrapper library as a host application would, and prints every line "
+    "the library logs and every record that reaches the event service.";
 
-// One command; its output ends with exactly one result or error line.
-int RunOne(CommandRunner& runner, Output& output, const std::vector<std::string>& words) {
-    const Outcome outcome = runner.Run(words);
-    if (!outcome.ok) {
-        output.Error(outcome.error);
-        return kCannotRun;
-    }
-    output.Result(outcome.result);
-    return outcome.failed ? 1 : 0;
-}
+constexpr char kFooter[] =
+    "One command runs in a process of its own, which starts with nothing loaded; `run` reads one "
+    "command per line, all in one process. The tool's options go before the command. "
+    "COMMAND --help (or help COMMAND) tells more.";
 
-// Commands one per line until the end of `in`; errors do not end the run.
-void RunLines(CommandRunner& runner, Output& output, std::istream& in) {
+// Commands one per line until the end of `in`; errors do not end the run. True when any command
+// gave an error, or a check found one.
+bool RunLines(CommandRunner& runner, Output& output, std::istream& in) {
+    bool anyFailed = false;
     std::string line;
     while (std::getline(in, line)) {
         const auto first = line.find_first_not_of(" \t\r");
@@ -61,59 +59,90 @@ void RunLines(CommandRunner& runner, Output& output, std::istream& in) {
         std::string error;
         if (!SplitWords(line, words, error)) {
             output.Error(error);
+            anyFailed = true;
             continue;
         }
-        if (!words.empty() && words[0] == "run") {
-            output.Error("run cannot be nested");
-            continue;
-        }
-        RunOne(runner, output, words);
+        const Outcome outcome = runner.Run(words);
+        Print(output, outcome);
+        anyFailed = anyFailed || !outcome.ok || outcome.failed;
     }
+    return anyFailed;
+}
+
+bool Asked(int argc, char** argv, const std::string& option) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == option) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app("Calls the BigdataOvexWrapper library as a host application would.",
-                 "bigdata-host");
-    app.footer(
-        "Usage: bigdata-host [OPTIONS] COMMAND [ARGS...]\n"
-        "       bigdata-host [OPTIONS] run [FILE]   (one command per line from FILE, or "
-        "from standard input when FILE is - or omitted)\n\nCommands:\n" +
-        CommandUsage());
+    Output output(std::cout, std::cerr, Asked(argc, argv, "--json"));
+    CommandRunner runner(output);
+
+    CLI::App app(kDescription, "bigdata-host");
     std::string configRoot;
     std::vector<std::string> plugins;
     std::vector<std::string> properties;
     bool json = false;
+    bool quiet = false;
+    const auto many = CLI::MultiOptionPolicy::TakeAll;
     app.add_option("--config-root", configRoot,
-                   "Folder whose config subfolder holds the two files (default: the library's "
-                   "folder)");
+                   "Read DIR/config/bigdata_map.xml and DIR/config/bigdata_event_id.xml instead "
+                   "of the files beside the library")
+        ->type_name("DIR");
     app.add_option("--plugin", plugins, "A plugin the product carries (repeatable)")
+        ->type_name("NAME")
         ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--property", properties, "NAME=VALUE: a property of the product (repeatable)")
+        ->multi_option_policy(many);
+    app.add_option("--property", properties, "A property of the product (repeatable)")
+        ->type_name("NAME=VALUE")
         ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_flag("--json", json, "One JSON object per line");
-    app.prefix_command();
+        ->multi_option_policy(many)
+        ->check(NamePairValidator());
+    app.add_flag("--json", json, "One JSON object per line, all on standard output");
+    app.add_flag("--quiet", quiet, "No log lines of the library");
+    app.set_version_flag("-V,--version", "bigdata-host " BIGDATA_HOST_VERSION);
+
+    CommandParser parser(runner, app);
+    std::string file = "-";
+    bool strict = false;
+    CLI::App* run = app.add_subcommand(
+        "run", "One command per line from FILE, or from standard input when FILE is - or omitted");
+    run->group("Commands");
+    run->allow_extras();
+    run->add_option("FILE", file, "A file of commands, one per line");
+    run->add_flag("--strict", strict,
+                  "Exit 1 at the end when any command gave an error or a check failed");
+    app.footer(kFooter);
+
+    std::vector<std::string> toolOptions;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) toolOptions.push_back("--" + name);
+        for (const std::string& name : option->get_snames()) toolOptions.push_back("-" + name);
+    }
+    // The help of the tool itself, never that of the command being parsed.
+    runner.SetToolOptions(toolOptions, [&app, run](const std::vector<std::string>& words) {
+        const auto format = app.get_formatter();
+        const auto mode = CLI::AppFormatMode::Normal;
+        if (words.empty()) return format->make_help(&app, "bigdata-host", mode);
+        if (words.size() == 1 && words[0] == "run") {
+            return format->make_help(run, "bigdata-host run", mode);
+        }
+        return std::string();
+    });
+
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        bool jsonAsked = false;
-        for (int i = 1; i < argc; ++i) jsonAsked = jsonAsked || std::string(argv[i]) == "--json";
-        Output(std::cout, jsonAsked).Error(e.what());
-        return kCannotRun;
+        return Print(output, parser.Failure(e));
     }
 
-    Output output(std::cout, json);
+    output.Configure(json, quiet);
     for (const std::string& property : properties) {
         const auto equals = property.find('=');
-        if (equals == std::string::npos) {
-            output.Error("--property takes NAME=VALUE, not " + property);
-            return kCannotRun;
-        }
         prodfit::SetProperty(property.substr(0, equals), property.substr(equals + 1));
     }
     prodfit::SetPlugins(plugins);
@@ -121,32 +150,29 @@ int main(int argc, char** argv) {
     // The checker reads the same files as the library: beside the library unless a root is set.
     const std::string root = configRoot.empty() ? LibraryFolder() : configRoot;
     ktfileutil::SetConfigRoot(root);
+    runner.SetConfigRoot(root);
 
     loglet::SetLineSink([&output](int level, const std::wstring& line) {
         output.Log(level, loglet::ToUtf8(line));
     });
     zerel::SetReportSink([&output](const Zerel& record) { output.Event(record); });
 
-    CommandRunner runner(output, root);
-    const std::vector<std::string> words = app.remaining();
     int status = 0;
-    if (!words.empty() && words[0] == "run") {
-        if (words.size() > 2) {
-            output.Error("wrong arguments; usage: run [FILE]");
-            status = kCannotRun;
-        } else if (words.size() == 1 || words[1] == "-") {
-            RunLines(runner, output, std::cin);
+    if (run->parsed()) {
+        const Outcome leftovers = parser.Leftovers();
+        runner.StartRunMode();
+        std::ifstream input;
+        if (!leftovers.ok) {
+            status = Print(output, leftovers);
+        } else if (file != "-" && !(input.open(file), input)) {
+            status = Print(output, Failure("cannot read " + file,
+                                           static_cast<int>(CLI::ExitCodes::FileError)));
         } else {
-            std::ifstream file(words[1]);
-            if (!file) {
-                output.Error("cannot read " + words[1]);
-                status = kCannotRun;
-            } else {
-                RunLines(runner, output, file);
-            }
+            const bool anyFailed = RunLines(runner, output, file == "-" ? std::cin : input);
+            status = strict && anyFailed ? 1 : 0;
         }
     } else {
-        status = RunOne(runner, output, words);
+        status = Print(output, parser.Run());
     }
     // The sinks refer to `output`; nothing may reach them once it is gone.
     loglet::SetLineSink(nullptr);

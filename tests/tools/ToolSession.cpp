@@ -1,7 +1,9 @@
 #include "ToolSession.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,34 @@ namespace {
 
 bool IsLast(const std::string& line) {
     return line.rfind("{\"result\":", 0) == 0 || line.rfind("{\"error\":", 0) == 0;
+}
+
+// The environment of the tool: the test's own, with TZ=UTC.
+std::vector<std::string> ToolEnvironment() {
+    std::vector<std::string> envText = {"TZ=UTC"};
+    for (char** env = environ; *env != nullptr; ++env) {
+        if (std::strncmp(*env, "TZ=", 3) != 0) envText.emplace_back(*env);
+    }
+    return envText;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (auto& text : texts) pointers.push_back(&text[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -34,16 +64,9 @@ void ToolSession::Start(const std::vector<std::string>& args) {
     }
     std::vector<std::string> argvText = {BIGDATA_HOST_TOOL, "--json"};
     argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : argvText) argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    std::vector<std::string> envText = {"TZ=UTC"};
-    for (char** env = environ; *env != nullptr; ++env) {
-        if (std::strncmp(*env, "TZ=", 3) != 0) envText.emplace_back(*env);
-    }
-    std::vector<char*> envp;
-    for (auto& env : envText) envp.push_back(&env[0]);
-    envp.push_back(nullptr);
+    std::vector<char*> argv = Pointers(argvText);
+    std::vector<std::string> envText = ToolEnvironment();
+    std::vector<char*> envp = Pointers(envText);
     const int spawned =
         posix_spawn(&pid_, BIGDATA_HOST_TOOL, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -105,4 +128,68 @@ int ToolSession::RunOnce(const std::vector<std::string>& args, std::vector<std::
     ToolSession session;
     session.Start(args);
     return session.Finish(&lines);
+}
+
+ToolSession::Run ToolSession::RunApart(const std::vector<std::string>& args,
+                                       const std::string& input, unsigned long long addressSpace) {
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> argvText = {BIGDATA_HOST_TOOL};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv = Pointers(argvText);
+    std::vector<std::string> envText = ToolEnvironment();
+    std::vector<char*> envp = Pointers(envText);
+    int pipes[3][2];  // standard input, output, error
+    for (auto& ends : pipes) {
+        if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    }
+    // A limit set in the child before exec: posix_spawn has no attribute for it.
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        dup2(pipes[0][0], 0);
+        dup2(pipes[1][1], 1);
+        dup2(pipes[2][1], 2);
+        for (auto& ends : pipes) {
+            close(ends[0]);
+            close(ends[1]);
+        }
+        if (addressSpace > 0) {
+            const rlimit limit = {addressSpace, addressSpace};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
+        execve(BIGDATA_HOST_TOOL, argv.data(), envp.data());
+        _exit(127);
+    }
+    close(pipes[0][0]);
+    close(pipes[1][1]);
+    close(pipes[2][1]);
+    if (!input.empty() && write(pipes[0][1], input.data(), input.size()) < 0) {
+        // The tool ended early; its status tells why.
+    }
+    close(pipes[0][1]);
+    std::string texts[2];
+    pollfd fds[2] = {{pipes[1][0], POLLIN, 0}, {pipes[2][0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[i].append(buffer, static_cast<size_t>(got));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Run run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = SplitLines(texts[0]);
+    run.err = SplitLines(texts[1]);
+    return run;
 }

@@ -24,6 +24,17 @@ class ToolSession {
     // Runs `bigdata-host --json ARGS...` to its end; returns the exit status.
     static int RunOnce(const std::vector<std::string>& args, std::vector<std::string>& lines);
 
+    struct Run {
+        int status = -1;  // -1: ended by a signal
+        std::vector<std::string> out;
+        std::vector<std::string> err;
+    };
+    // Runs `bigdata-host ARGS...` (no option added) to its end with `input` on its standard
+    // input; keeps standard output and standard error apart. A non-zero `addressSpace` limits the
+    // child's address space to that many bytes.
+    static Run RunApart(const std::vector<std::string>& args, const std::string& input = "",
+                        unsigned long long addressSpace = 0);
+
   private:
     ToolSession() = default;
     void Start(const std::vector<std::string>& args);

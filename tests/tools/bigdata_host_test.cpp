@@ -133,7 +133,7 @@ TEST_F(HostToolTest, LogMessageTakesOneParameterSource) {
         {R"~({"result":{"eventClass":7,"biId":"719","sendStatus":0,"reserved":0,"reservedText":"","appVersion":"","filePaths":[],"extraFilePaths":[],"timestamp":"<TS>","jsonParams":"{\"a\":1}","indexedParams":[],"namedParams":[]}})~"});
     ExpectLines(
         tool.Send("log send 500 --at x=1"),
-        {R"~({"error":"wrong arguments; usage: log send BI [--json-params TEXT] [--param NAME=VALUE]... [--at POS=VALUE]... [--file PATH]... [--extra-file PATH]... [--app-version V] [--timestamp T] (POS a 32-bit integer)"})~"});
+        {R"~({"error":"log send: --at: takes POS=VALUE with POS a 32-bit decimal integer, not x=1"})~"});
     EXPECT_EQ(tool.Finish(), 0);
 }
 
@@ -215,20 +215,20 @@ TEST_F(HostToolTest, RunModeSplitsWordsAndGoesOnAfterErrors) {
     ExpectLines(lines,
                 {R"~({"result":false})~", R"~({"error":"unknown command: frobnicate now"})~",
                  R"~({"error":"unclosed double quote"})~",
-                 R"~({"error":"wrong arguments; usage: map bi-id OVEX (OVEX a 32-bit integer)"})~",
+                 R"~({"error":"map bi-id: OVEX: 12x is not a 32-bit decimal integer"})~",
                  logGet(R"(a b\"c)", R"($x\\y)"), logGet("\xef\xbf\xbd", "")});
 }
 
 TEST_F(HostToolTest, OneCommandModeExitStatus) {
     Lines lines;
-    EXPECT_EQ(ToolSession::RunOnce(Options({"map", "frob"}), lines), 2);
+    EXPECT_EQ(ToolSession::RunOnce(Options({"map", "frob"}), lines), 109);
     ExpectLines(lines, {R"~({"error":"unknown command: map frob"})~"});
     lines.clear();
     EXPECT_EQ(ToolSession::RunOnce(Options({"map", "is-bi-mapped", "1"}), lines), 0);
     ExpectLines(lines, {R"~({"result":false})~"});
     lines.clear();
-    EXPECT_EQ(ToolSession::RunOnce({"--property", "nameonly", "check"}, lines), 2);
-    ExpectLines(lines, {R"~({"error":"--property takes NAME=VALUE, not nameonly"})~"});
+    EXPECT_EQ(ToolSession::RunOnce({"--property", "nameonly", "check"}, lines), 105);
+    ExpectLines(lines, {R"~({"error":"--property: takes NAME=VALUE, not nameonly"})~"});
 }
 
 struct CheckCase {

@@ -1,0 +1,16 @@
+// The parameter names that naming knows without a catalogue: those of the first two parameters of
+// three events, each typed "std::string". Internal to the product. Safe to call from any thread.
+#pragma once
+
+#include <string>
+
+// The two built-in names of `eventId` (positions 0 and 1), valid until the library is unloaded;
+// null for every other event.
+const std::string* BuiltInNames(const std::string& eventId);
+
+// True for the three events the built-in table names.
+bool IsBuiltInEvent(const std::string& eventId);
+
+// The built-in name of the parameter at zero-based `position` of `eventId`; empty when the table
+// has none.
+std::string BuiltInParamName(const std::string& eventId, int position);
