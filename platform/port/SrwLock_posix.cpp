@@ -22,7 +22,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -70,9 +69,13 @@ struct State {
     }
 };
 
-static_assert(sizeof(State*) <= 64, "SrwLock storage too small for the state pointer");
+static_assert(sizeof(void*) <= 64, "SrwLock storage too small for the state pointer");
 
 State* Native(unsigned char* storage) { return *std::launder(reinterpret_cast<State**>(storage)); }
+
+// The calling thread's counter index: 0 before its first lock, kUsesShared once it has none of
+// its own. Trivially constructed, so using it registers nothing to run at thread end.
+thread_local unsigned t_index = 0;
 
 // Hands out counter indices to threads and takes them back when a thread ends (through a
 // thread-specific key, whose destructor runs as the thread ends; deleting the key when this
@@ -100,7 +103,8 @@ class IndexRegistry {
             }
         }
         if (index == kUsesShared) return index;
-        if (pthread_setspecific(key_, reinterpret_cast<void*>(static_cast<uintptr_t>(index))) != 0) {
+        // The key's value is the thread's own index variable, which the destructor reads.
+        if (pthread_setspecific(key_, &t_index) != 0) {
             Put(index);
             return kUsesShared;
         }
@@ -127,14 +131,14 @@ IndexRegistry& Registry() {
     return registry;
 }
 
-// The calling thread's counter index: 0 before its first lock, kUsesShared once it has none of
-// its own. Trivially constructed, so using it registers nothing to run at thread end.
-thread_local unsigned t_index = 0;
 
 void IndexRegistry::GiveBack(void* value) {
-    // Runs on the ending thread; whatever it still locks from here on uses the shared counter.
-    t_index = kUsesShared;
-    Registry().Put(static_cast<unsigned>(reinterpret_cast<uintptr_t>(value)));
+    // Runs on the ending thread, whose thread-local variables are still in place; whatever it
+    // still locks from here on uses the shared counter.
+    unsigned& index = *static_cast<unsigned*>(value);
+    const unsigned given = index;
+    index = kUsesShared;
+    Registry().Put(given);
 }
 
 unsigned MyIndex() {

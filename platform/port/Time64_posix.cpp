@@ -116,7 +116,9 @@ thread_local ThreadCache cache;
 // Brings the cache up to the current TZ value. False when TZ is too long to remember, so that
 // nothing is taken from the cache.
 bool CheckZone() {
-    const char* tz = std::getenv("TZ");
+    // The same read of TZ that localtime_r and mktime make themselves (through tzset); a host
+    // that changes the environment while other threads run breaks those as much as this.
+    const char* tz = std::getenv("TZ");  // NOLINT(concurrency-mt-unsafe)
     const bool set = tz != nullptr;
     if (cache.primed && set == cache.tzSet && (!set || std::strcmp(tz, cache.tz) == 0)) {
         return !cache.tzTooLong;
