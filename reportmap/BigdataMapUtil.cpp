@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "BigdataMapPath.h"
 #include "FileInfo.h"
@@ -87,14 +88,18 @@ bool BigdataMapUtil::ParseBigdataMap(const std::string& path) {
     }
     // No entry read before a failure may survive it: a failed reading puts empty tables in place.
     if (!read) fresh = Tables();
+    Tables earlier;
     {
         port::ExclusiveGuard guard(lock);
-        biToOvexMap.swap(fresh.biToOvexMap);
-        ovexToBiMap.swap(fresh.ovexToBiMap);
-        reportInfoMap.swap(fresh.reportInfoMap);
+        earlier.biToOvexMap = std::move(biToOvexMap);
+        earlier.ovexToBiMap = std::move(ovexToBiMap);
+        earlier.reportInfoMap = std::move(reportInfoMap);
+        biToOvexMap = std::move(fresh.biToOvexMap);
+        ovexToBiMap = std::move(fresh.ovexToBiMap);
+        reportInfoMap = std::move(fresh.reportInfoMap);
     }
     if (!read) logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml wrong format!");
-    // `fresh` now holds the earlier tables, released here with no lock held.
+    // The earlier tables are released here, with no lock held.
     return read;
 }
 
