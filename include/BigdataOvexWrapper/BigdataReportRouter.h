@@ -1,6 +1,9 @@
 // Answers, per BI event id, whether an event must go to Ovex and whether it may use the BI or
 // Ulsdk channel, from the product adaptation (plugin "BigData", region), the event catalogue and
 // the report map. Holds no state and no lock of its own; safe to call from any thread.
+//
+// Stop and join every thread that calls the library before unloading it or leaving main: the
+// report map and the catalogue are destroyed then.
 #pragma once
 
 #include <string>

@@ -1,6 +1,9 @@
 // The BI report channel: reports one BI event with its argument values to Ovex.
 //
 // Thread safety: no state of its own; any thread may call any operation at any time.
+//
+// Stop and join every thread that calls the library before unloading it or leaving main: the
+// report map and the catalogue are destroyed then.
 #pragma once
 
 #include <string>

@@ -2,6 +2,9 @@
 //
 // Thread safety: no state of its own; any thread may call any operation at any time. Each lookup
 // of the report map or the catalogue takes that table's lock for the lookup only.
+//
+// Stop and join every thread that calls the library before unloading it or leaving main: the
+// report map and the catalogue are destroyed then.
 #pragma once
 
 #include <cstdint>
