@@ -73,6 +73,16 @@ bigdata_symbolizer() {
     echo "symbolizer: $symbolizer, names glibc's $name"
 }
 
+# A locale whose decimal point is a comma (de_DE.UTF-8), for the tests that check number texts do
+# not follow the locale: made with localedef from Debian's locales package when missing.
+bigdata_comma_locale() {
+    ensure_packages locales
+    locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+}
+
 # Number of parallel jobs for builds and tests: BIGDATA_JOBS, else one per core.
 bigdata_jobs() { echo "${BIGDATA_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 

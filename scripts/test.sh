@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
 bigdata_release_tree
+bigdata_comma_locale
 cmake --build "$build" -j "$(bigdata_jobs)"
 (cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure)
 
