@@ -67,8 +67,8 @@ install(FILES
     include/BigdataOvexWrapper/ZerelDataReportWrapper.h
     ${PROJECT_BINARY_DIR}/generated/BigdataOvexWrapperExport.h
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT library)
-# BigdataMapUtil.h holds the map's lock by value.
-install(FILES platform/port/SrwLock.h platform/port/ThreadAnnotations.h
+# BigdataMapUtil.h holds the map's locks by value.
+install(FILES platform/port/SrwLock.h platform/port/ThreadAnnotations.h platform/port/TicketMutex.h
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR}/port COMPONENT library)
 install(FILES examples/config/bigdata_map.xml examples/config/bigdata_event_id.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/BigdataOvexWrapper/config COMPONENT library)

@@ -7,7 +7,7 @@
 // CMake picks the implementation file (SrwLock_windows.cpp or SrwLock_posix.cpp).
 #pragma once
 
-#include "port/ThreadAnnotations.h"
+#include "ThreadAnnotations.h"
 
 namespace port {
 

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "port/ThreadAnnotations.h"
+#include "ThreadAnnotations.h"
 
 namespace port {
 
