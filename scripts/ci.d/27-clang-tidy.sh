@@ -14,8 +14,13 @@ start=$SECONDS
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBIGDATA_BUILD_TESTS=OFF -DBIGDATA_BUILD_BENCHMARKS=OFF -DBIGDATA_BUILD_TOOLS=OFF \
     -DBIGDATA_INSTALL=OFF > /dev/null
-mapfile -t sources < <(git ls-files 'platform/*.cpp' 'reportmap/*.cpp' 'catalogue/*.cpp' \
-    'channels/*.cpp' 'router/*.cpp' | grep -v '_windows\.cpp$')
+# From the tree itself (no git needed: the stage also runs on an unpacked copy).
+mapfile -t sources < <(find platform reportmap catalogue channels router -name '*.cpp' \
+    ! -name '*_windows.cpp' | sort)
+if [ ${#sources[@]} -eq 0 ]; then
+    echo "clang-tidy: no product sources found under $PWD" >&2
+    exit 1
+fi
 echo "--- clang-tidy: ${#sources[@]} files"
 run-clang-tidy -quiet -p "$build" -j "$(bigdata_jobs)" "${sources[@]/#/$PWD/}" \
     > "$build/clang-tidy.log" 2>&1 || status=$?
