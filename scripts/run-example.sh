@@ -1,47 +1,86 @@
 #!/usr/bin/env bash
 # The main job: installs what the build needs, builds the host tool and runs the library on the
 # example config in examples/config: a check of both files, one BI event and one log message
-# reaching the event service, and the router's answers in the China and the overseas region.
+# reaching the event service, and the router's answers with their reasons in the China and the
+# overseas region. The output is a transcript meant to be read without this script.
+#
+# BIGDATA_HOST=PATH runs that bigdata-host instead, with no install and no build (the tests do).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib.sh
 
-bigdata_release_tree
-cmake --build "$build" -j "$(bigdata_jobs)" --target bigdata-host
-tool=("$build/bin/bigdata-host" --config-root examples)
+if [ -n "${BIGDATA_HOST:-}" ]; then
+    host=$BIGDATA_HOST
+else
+    source scripts/lib.sh
+    echo "=== Building the host tool bigdata-host"
+    bigdata_release_tree
+    cmake --build "$build" -j "$(bigdata_jobs)" --target bigdata-host
+    host=$build/bin/bigdata-host
+fi
+tool=("$host" --config-root examples)
 
 section() { printf '\n=== %s\n' "$1"; }
 
-section "Checking examples/config/bigdata_map.xml and bigdata_event_id.xml"
+section "How to read this"
+cat <<'LEGEND'
+bigdata-host calls the library as a host application would, here on the example config
+(examples/config/bigdata_map.xml, the report map, and bigdata_event_id.xml, the event catalogue).
+  > COMMAND          a command of the tool: one call of the library
+  # ...              a note on what the next commands show
+  log info: ...      a line the library logs (log error: ... when something is wrong)
+  event N reached... a record the library handed to the event service; N is its Ovex id
+  => ANSWER (WHY)    what the call returned, and why; "done" for a call that returns nothing
+LEGEND
+
+section "1. Are both config files sound? (check)"
 "${tool[@]}" check
 
-section "One BI event and one log message reaching the event service"
+section "2. One BI event and one log message reaching the event service"
 "${tool[@]}" run <<'COMMANDS'
+# Init loads both files: the library logs how many catalogue entries it read.
 bi init
+# BI event 619001200 with two values: the report map gives its Ovex id, the catalogue the names.
 bi report 619001200 5.2.0 0
+# The log-message channel shares the loaded files: its Init reads nothing again.
 log init
+# A log message: values by position (named from the catalogue), a file, a version and a time.
 log send 619003006 --at 0=normal --at 1=quick --file /var/log/host/start.log --app-version 5.2.0 --timestamp 20240305070809
 COMMANDS
 
 router_questions() {
     cat <<'COMMANDS'
 router init
-# 619001200: type 6, BI and Ulsdk on. 619001201: type 4, BI off. 619003006: type 2, Ulsdk off.
-# 719004002: type 0. 619099999: in neither file.
+# NeedReportOvex: must the event go to Ovex? Only when the product has the "BigData" plugin, the
+# event's type in the catalogue has the region's bit (China 4, overseas 2) and the report map
+# lists the event.
 router need-ovex 619001200
 router need-ovex 619001201
 router need-ovex 619003006
 router need-ovex 719004002
 router need-ovex 619099999
+
+# CanReportBI and CanReportUlsdk: the event's switch in the report map; an event that the map
+# does not list may use both channels.
+router can-bi 619001200
 router can-bi 619001201
 router can-ulsdk 619003006
 router can-bi 619099999
+
+# explain tells all of it for one event, and the record the BI channel would build (sends nothing).
 explain 619002001 full 1200 35
 COMMANDS
 }
 
-section "Router, China region (plugin BigData, KTLoginGuide=china)"
+section "3. The router in the China region (--plugin BigData --property KTLoginGuide=china)"
 router_questions | "${tool[@]}" --plugin BigData --property KTLoginGuide=china run
 
-section "Router, overseas region (plugin BigData)"
+section "4. The same questions in the overseas region (--plugin BigData)"
 router_questions | "${tool[@]}" --plugin BigData run
+
+section "Next"
+cat <<NEXT
+Your own files: put them in DIR/config/, then
+  $host --config-root DIR check
+  $host --config-root DIR --plugin BigData run commands.txt
+$host --help lists the commands; $host help COMMAND tells one.
+NEXT

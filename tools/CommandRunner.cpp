@@ -57,7 +57,8 @@ std::string Joined(const std::vector<std::string>& words) {
 // the same 32-bit number.
 bool ReadArgument(const std::string& text, int32_t& value) {
     const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos) {
+    if (text.size() == digits ||
+        text.find_first_not_of("0123456789", digits) != std::string::npos) {
         return false;
     }
     return DE::ReadInt32(text, value) == DE::NumberReading::kOk;
@@ -152,11 +153,49 @@ std::vector<const CLI::App*> Chosen(const CLI::App& app) {
 
 BigdataMapUtil& Map() { return BigdataMapUtil::GetInstance(); }
 
+// Why a channel sent event `biId` or not.
+std::string SentNote(bool sent, const std::string& biId) {
+    if (sent) return "sent as Ovex event " + std::to_string(Map().OvexIdFromBI(biId));
+    return "not sent: the report map does not list " + biId;
+}
+
+bool IsPlainWord(const std::string& word) {
+    return !word.empty() && word.find_first_not_of(
+                                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                "_-+=/.,:@%") == std::string::npos;
+}
+
+// `word` as a POSIX shell reads it back: as it stands when it holds no special character, else
+// in single quotes.
+std::string ShellQuoted(const std::string& word) {
+    if (IsPlainWord(word)) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// `word` as a line of run mode reads it back, in double quotes when needed (the line itself is
+// then single-quoted for the shell).
+std::string RunQuoted(const std::string& word) {
+    if (IsPlainWord(word)) return word;
+    std::string quoted = "\"";
+    for (const char c : word) {
+        if (c == '\\' || c == '"' || c == '$' || c == '`') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 }  // namespace
 
 Outcome Failure(std::string error, int status) { return Fail(std::move(error), status); }
 
 const CLI::Validator& NamePairValidator() { return kPair; }
+
+CLI::Option* Repeatable(CLI::Option* option) {
+    return option->expected(1)->allow_extra_args(false)->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeAll);
+}
 
 int Print(Output& output, const Outcome& outcome) {
     if (outcome.shown) {
@@ -201,7 +240,8 @@ CLI::App* CommandParser::Verb(CLI::App* group, const std::string& name,
     actions_[verb] = std::move(action);
     if (lookup) {
         const std::string& groupName = group->get_name();
-        loadFirst_[verb] = groupName == "router" ? "router init" : groupName + " load";
+        const bool loads = groupName == "map" || groupName == "catalogue";
+        loadFirst_[verb] = groupName + (loads ? " load" : " init");
     }
     return verb;
 }
@@ -213,43 +253,50 @@ void CommandParser::AddMap() {
     Verb(map, "reload", "ReloadBigdataMap: read the file again; true when read",
          [] { return Done(Map().ReloadBigdataMap()); });
     Values& v = values_;
-    const auto bi = [&v](CLI::App* verb) {
-        verb->add_option("BI", v.biId, "A BI id")->required();
-    };
+    const auto bi = [&v](CLI::App* verb) { verb->add_option("BI", v.biId, "A BI id")->required(); };
     const auto ovex = [&v](CLI::App* verb) {
         verb->add_option("OVEX", v.number, "An Ovex id")->required()->check(kInt32);
     };
-    bi(Verb(map, "ovex-id", "OvexIdFromBI: the Ovex id of BI, -1 when unmapped",
-            [&v] { return Done(Map().OvexIdFromBI(v.biId)); }, true));
-    ovex(Verb(map, "bi-id", "BIIdFromOvex: the BI id of OVEX, empty when unmapped",
-              [&v] { return Done(Map().BIIdFromOvex(Argument(v.number))); }, true));
-    bi(Verb(map, "is-bi-mapped", "IsBIIdMaped: whether BI is mapped",
-            [&v] { return Done(Map().IsBIIdMaped(v.biId)); }, true));
-    ovex(Verb(map, "is-ovex-mapped", "IsOvexIdMaped: whether OVEX is mapped",
-              [&v] { return Done(Map().IsOvexIdMaped(Argument(v.number))); }, true));
-    bi(Verb(map, "ulsdk", "IsUlsdkEnable: the Ulsdk switch of BI",
-            [&v] { return Done(Map().IsUlsdkEnable(v.biId)); }, true));
-    bi(Verb(map, "bi", "IsBIEnable: the BI switch of BI",
-            [&v] { return Done(Map().IsBIEnable(v.biId)); }, true));
+    bi(Verb(
+        map, "ovex-id", "OvexIdFromBI: the Ovex id of BI, -1 when unmapped",
+        [&v] { return Done(Map().OvexIdFromBI(v.biId)); }, true));
+    ovex(Verb(
+        map, "bi-id", "BIIdFromOvex: the BI id of OVEX, empty when unmapped",
+        [&v] { return Done(Map().BIIdFromOvex(Argument(v.number))); }, true));
+    bi(Verb(
+        map, "is-bi-mapped", "IsBIIdMaped: whether BI is mapped",
+        [&v] { return Done(Map().IsBIIdMaped(v.biId)); }, true));
+    ovex(Verb(
+        map, "is-ovex-mapped", "IsOvexIdMaped: whether OVEX is mapped",
+        [&v] { return Done(Map().IsOvexIdMaped(Argument(v.number))); }, true));
+    bi(Verb(
+        map, "ulsdk", "IsUlsdkEnable: the Ulsdk switch of BI",
+        [&v] { return Done(Map().IsUlsdkEnable(v.biId)); }, true));
+    bi(Verb(
+        map, "bi", "IsBIEnable: the BI switch of BI",
+        [&v] { return Done(Map().IsBIEnable(v.biId)); }, true));
 }
 
 void CommandParser::AddCatalogue() {
-    CLI::App* catalogue = Group(
-        "catalogue", "The event catalogue, config/bigdata_event_id.xml (NuServerEventClassFactory)");
+    CLI::App* catalogue =
+        Group("catalogue",
+              "The event catalogue, config/bigdata_event_id.xml (NuServerEventClassFactory)");
     Values& v = values_;
     Verb(catalogue, "load", "Load: read the file once per process; true when loaded",
          [] { return Done(NuServerEventClassFactory::GetInstance().Load()); });
-    Verb(catalogue, "info", "GetEventInfo: the catalogue's record of BI",
-         [&v] {
-             return Done(EventInfoJson(NuServerEventClassFactory::GetInstance().GetEventInfo(v.biId)));
-         },
-         true)
+    Verb(
+        catalogue, "info", "GetEventInfo: the catalogue's record of BI",
+        [&v] {
+            return Done(
+                EventInfoJson(NuServerEventClassFactory::GetInstance().GetEventInfo(v.biId)));
+        },
+        true)
         ->add_option("BI", v.biId, "A BI id")
         ->required();
-    CLI::App* paramName =
-        Verb(catalogue, "param-name",
-             "GetEventParamName: the name of parameter POS of BI (catalogue, then built-in table)",
-             [&v] { return Done(GetEventParamName(v.biId, Argument(v.number))); }, true);
+    CLI::App* paramName = Verb(
+        catalogue, "param-name",
+        "GetEventParamName: the name of parameter POS of BI (catalogue, then built-in table)",
+        [&v] { return Done(GetEventParamName(v.biId, Argument(v.number))); }, true);
     paramName->add_option("BI", v.biId, "A BI id")->required();
     paramName->add_option("POS", v.number, "A zero-based position")->required()->check(kInt32);
 }
@@ -263,7 +310,12 @@ void CommandParser::AddBi() {
     });
     CLI::App* report = Verb(
         bi, "report", "Report: send event ID with the argument values ARG...; true when sent",
-        [&v] { return Done(NuBiDataReportWrapper::GetInstance()->Report(Argument(v.number), v.reportArgs)); });
+        [&v] {
+            const int id = Argument(v.number);
+            const bool sent = NuBiDataReportWrapper::GetInstance()->Report(id, v.reportArgs);
+            return Done(sent, SentNote(sent, std::to_string(id)));
+        },
+        true);
     report->add_option("ID", v.number, "The BI id")->required()->check(kInt32);
     report->add_option("ARG", v.reportArgs, "Argument values (after --, any word is one)");
 }
@@ -275,38 +327,28 @@ void CommandParser::AddLog() {
         ZerelDataReportWrapper::Instance().Init();
         return Done(nullptr);
     });
-    CLI::App* get = Verb(log, "get", "GetMsg: the LogInfo record for BI and its JSON parameters",
-                         [&v] {
-                             return Done(LogInfoJson(
-                                 ZerelDataReportWrapper::Instance().GetMsg(v.biId, v.json)));
-                         });
+    CLI::App* get =
+        Verb(log, "get", "GetMsg: the LogInfo record for BI and its JSON parameters", [&v] {
+            return Done(LogInfoJson(ZerelDataReportWrapper::Instance().GetMsg(v.biId, v.json)));
+        });
     get->add_option("BI", v.biId, "A BI id")->required();
     get->add_option("JSON", v.json, "The parameters as a JSON object");
 
-    CLI::App* send = Verb(log, "send", "GetMsg, then SendMsg on the filled record; true when sent",
-                          [this] { return LogSend(); });
-    const auto many = CLI::MultiOptionPolicy::TakeAll;
+    CLI::App* send = Verb(
+        log, "send", "GetMsg, then SendMsg on the filled record; true when sent",
+        [this] { return LogSend(); }, true);
     send->add_option("BI", v.biId, "A BI id")->required();
     send->add_option("--json-params", v.jsonParams, "The parameters as a JSON object")
         ->type_name("TEXT");
-    send->add_option("--param", v.named, "A named parameter (repeatable)")
+    Repeatable(send->add_option("--param", v.named, "A named parameter (repeatable)"))
         ->type_name("NAME=VALUE")
-        ->allow_extra_args(false)
-        ->multi_option_policy(many)
         ->check(kPair);
-    send->add_option("--at", v.indexed, "A parameter by position (repeatable)")
+    Repeatable(send->add_option("--at", v.indexed, "A parameter by position (repeatable)"))
         ->type_name("POS=VALUE")
-        ->allow_extra_args(false)
-        ->multi_option_policy(many)
         ->check(kPositionPair);
-    send->add_option("--file", v.files, "A file path (repeatable)")
-        ->type_name("PATH")
-        ->allow_extra_args(false)
-        ->multi_option_policy(many);
-    send->add_option("--extra-file", v.extraFiles, "An extra file path (repeatable)")
-        ->type_name("PATH")
-        ->allow_extra_args(false)
-        ->multi_option_policy(many);
+    Repeatable(send->add_option("--file", v.files, "A file path (repeatable)"))->type_name("PATH");
+    Repeatable(send->add_option("--extra-file", v.extraFiles, "An extra file path (repeatable)"))
+        ->type_name("PATH");
     send->add_option("--app-version", v.appVersion, "The application version")->type_name("V");
     send->add_option("--timestamp", v.timestamp, "The time as YYYYMMDDhhmmss")
         ->type_name("T")
@@ -330,7 +372,8 @@ Outcome CommandParser::LogSend() {
     info.extraFilePaths = values_.extraFiles;
     info.appVersion = values_.appVersion;
     if (values_.timestampGiven) info.timestamp = values_.timestamp;
-    return Done(channel.SendMsg(info));
+    const bool sent = channel.SendMsg(info);
+    return Done(sent, SentNote(sent, values_.biId));
 }
 
 void CommandParser::AddRouter() {
@@ -340,26 +383,26 @@ void CommandParser::AddRouter() {
         BigdataReportRouter::Init();
         return Done(nullptr);
     });
-    const auto bi = [&v](CLI::App* verb) {
-        verb->add_option("BI", v.biId, "A BI id")->required();
-    };
-    bi(Verb(router, "need-ovex", "NeedReportOvex: whether BI goes to Ovex",
-            [&v] {
-                return Done(BigdataReportRouter::NeedReportOvex(v.biId),
-                            NeedReportOvexReason(v.biId));
-            },
-            true));
-    bi(Verb(router, "can-bi", "CanReportBI: whether BI may use the BI channel",
-            [&v] {
-                return Done(BigdataReportRouter::CanReportBI(v.biId), CanReportReason(v.biId, true));
-            },
-            true));
-    bi(Verb(router, "can-ulsdk", "CanReportUlsdk: whether BI may use the Ulsdk channel",
-            [&v] {
-                return Done(BigdataReportRouter::CanReportUlsdk(v.biId),
-                            CanReportReason(v.biId, false));
-            },
-            true));
+    const auto bi = [&v](CLI::App* verb) { verb->add_option("BI", v.biId, "A BI id")->required(); };
+    bi(Verb(
+        router, "need-ovex", "NeedReportOvex: whether BI goes to Ovex",
+        [&v] {
+            return Done(BigdataReportRouter::NeedReportOvex(v.biId), NeedReportOvexReason(v.biId));
+        },
+        true));
+    bi(Verb(
+        router, "can-bi", "CanReportBI: whether BI may use the BI channel",
+        [&v] {
+            return Done(BigdataReportRouter::CanReportBI(v.biId), CanReportReason(v.biId, true));
+        },
+        true));
+    bi(Verb(
+        router, "can-ulsdk", "CanReportUlsdk: whether BI may use the Ulsdk channel",
+        [&v] {
+            return Done(BigdataReportRouter::CanReportUlsdk(v.biId),
+                        CanReportReason(v.biId, false));
+        },
+        true));
 }
 
 void CommandParser::AddOthers() {
@@ -368,16 +411,19 @@ void CommandParser::AddOthers() {
          "Load both files through the library, then tell what is wrong or suspicious in them, "
          "with file and line; true when both load",
          [this] { return runner_.Check(); });
-    CLI::App* explain = Verb(
-        &app_, "explain",
-        "The router's answers for event ID with their reasons, and the record the BI channel "
-        "would build from ARG... (sends nothing); NeedReportOvex",
-        [this, &v] { return Done(ExplainEvent(runner_.output_, Argument(v.number), v.explainArgs)); });
+    CLI::App* explain =
+        Verb(&app_, "explain",
+             "The router's answers for event ID with their reasons, and the record the BI channel "
+             "would build from ARG... (sends nothing); NeedReportOvex",
+             [this, &v] {
+                 return Done(ExplainEvent(runner_.output_, Argument(v.number), v.explainArgs),
+                             "NeedReportOvex");
+             });
     explain->add_option("ID", v.number, "The BI id")->required()->check(kInt32);
     explain->add_option("ARG", v.explainArgs, "Argument values (after --, any word is one)");
-    Verb(&app_, "help", "The help of a command, as COMMAND --help gives it",
-         [this, &v] { return runner_.Help(v.helpWords); })
-        ->add_option("COMMAND", v.helpWords, "A command and its verb, such as: map ovex-id");
+    Verb(&app_, "help", "The help of a command, as COMMAND --help gives it", [this, &v] {
+        return runner_.Help(v.helpWords);
+    })->add_option("COMMAND", v.helpWords, "A command and its verb, such as: map ovex-id");
 }
 
 std::string CommandParser::Path() const {
@@ -409,7 +455,8 @@ Outcome CommandParser::Leftovers() const {
                            name + " ... " + (runner_.runMode_ ? "run" : path);
             }
         } else if (!at->get_subcommands({}).empty()) {
-            message = "unknown command: " + Joined(names) + (names.empty() ? "" : " ") + Joined(rest);
+            message =
+                "unknown command: " + Joined(names) + (names.empty() ? "" : " ") + Joined(rest);
         } else {
             message = prefix + "unexpected argument " + Joined(rest);
         }
@@ -444,15 +491,37 @@ Outcome CommandParser::Run() {
     outcome = Guarded(action->second);
     const auto load = loadFirst_.find(leaf);
     if (load != loadFirst_.end() && !runner_.runMode_) {
-        outcome.hints.push_back("hint: nothing is loaded when bigdata-host runs one command; "
-                                "to ask the loaded tables, give `" +
-                                load->second + "` first in run mode, as in: printf '%s\\n' '" +
-                                load->second + "' '" + Path() + " ...' | bigdata-host run");
+        const std::string& first = load->second;
+        const std::string what = first == "map load"         ? "the report map is"
+                                 : first == "catalogue load" ? "the event catalogue is"
+                                                             : "the report map and the event "
+                                                               "catalogue are";
+        std::string options;
+        for (const std::string& word : runner_.invocationOptions_) {
+            options += ShellQuoted(word) + " ";
+        }
+        std::string line;
+        for (const std::string& word : runner_.invocationCommand_) {
+            line += (line.empty() ? "" : " ") + RunQuoted(word);
+        }
+        if (line.empty()) line = Path() + " ...";
+        outcome.hints.push_back("hint: " + what +
+                                " not loaded: each bigdata-host command starts with nothing "
+                                "loaded, so this answer comes from empty tables");
+        outcome.hints.push_back("hint: give `" + first + "` first in run mode, as in: printf " +
+                                ShellQuoted("%s\\n") + " " + ShellQuoted(first) + " " +
+                                ShellQuoted(line) + " | bigdata-host " + options + "run");
     }
     return outcome;
 }
 
 CommandRunner::CommandRunner(Output& output) : output_(output) {}
+
+void CommandRunner::SetInvocation(std::vector<std::string> options,
+                                  std::vector<std::string> command) {
+    invocationOptions_ = std::move(options);
+    invocationCommand_ = std::move(command);
+}
 
 void CommandRunner::SetToolOptions(std::vector<std::string> names, ToolHelp help) {
     toolOptions_ = std::move(names);

@@ -17,19 +17,20 @@
 namespace CLI {
 class App;
 class Error;
+class Option;
 class Validator;
 }  // namespace CLI
 
 struct Outcome {
-    bool ok = true;       // false: the command could not be run; `error` tells why
-    Json result;          // the result when ok
-    std::string note;     // why the result is what it is, for a person
-    bool shown = false;   // the command asked for help or the version: `text` is the answer
+    bool ok = true;      // false: the command could not be run; `error` tells why
+    Json result;         // the result when ok
+    std::string note;    // why the result is what it is, for a person
+    bool shown = false;  // the command asked for help or the version: `text` is the answer
     std::string text;
     std::string error;
     std::vector<std::string> hints;  // lines for a person on standard error
     int status = 0;                  // the exit status of one-command mode
-    bool failed = false;  // the command ran but its answer counts as failure (check)
+    bool failed = false;             // the command ran but its answer counts as failure (check)
 };
 
 // Prints `outcome` as the last lines of its command; returns its exit status.
@@ -38,6 +39,9 @@ int Print(Output& output, const Outcome& outcome);
 Outcome Failure(std::string error, int status);
 // Checks that a value is NAME=VALUE.
 const CLI::Validator& NamePairValidator();
+// Makes `option` take one value per occurrence and keep every occurrence: its help shows one
+// value (NAME), not a list (NAME ...), and `--plugin A B` leaves B to the command.
+CLI::Option* Repeatable(CLI::Option* option);
 
 class CommandRunner;
 
@@ -106,6 +110,9 @@ class CommandRunner {
 
     // Options of the tool itself, which belong before the command, and the tool's help.
     void SetToolOptions(std::vector<std::string> names, ToolHelp help);
+    // The words of one-command mode: the tool's options, then the command. The hint of a lookup
+    // repeats them in the run-mode command it suggests.
+    void SetInvocation(std::vector<std::string> options, std::vector<std::string> command);
     // From now on lines of run mode: lookups no longer hint that nothing is loaded.
     void StartRunMode() { runMode_ = true; }
 
@@ -123,5 +130,7 @@ class CommandRunner {
     std::string configRoot_;
     std::vector<std::string> toolOptions_;
     ToolHelp toolHelp_;
+    std::vector<std::string> invocationOptions_;
+    std::vector<std::string> invocationCommand_;
     bool runMode_ = false;
 };

@@ -2,8 +2,8 @@
 
 #include "BigdataMapUtil.h"
 #include "BigdataReportRouter.h"
-#include "GetEventParamName.h"
 #include "BuiltInParamNames.h"
+#include "GetEventParamName.h"
 #include "NuServerEventClassFactory.h"
 #include "RegionBits.h"
 #include "TvaSoftShelf.h"
@@ -26,31 +26,47 @@ struct Facts {
         china = shelf->IsSupportProperty("KTLoginGuide", "china");
         info = NuServerEventClassFactory::GetInstance().GetEventInfo(biId);
         mapped = map.IsBIIdMaped(biId);
+        ovexId = map.OvexIdFromBI(biId);
+        biSwitch = map.IsBIEnable(biId);
+        ulsdkSwitch = map.IsUlsdkEnable(biId);
     }
     int RegionBit() const { return china ? kChinaBit : kOverseaBit; }
+    // "the China bit (4)"
+    std::string RegionBitName() const {
+        return std::string("the ") + (china ? "China" : "overseas") + " bit (" +
+               std::to_string(RegionBit()) + ")";
+    }
+    // "type 6"; "the catalogue does not list it, so type 0"
+    std::string TypeName() const {
+        return (info.id == 0 ? "the catalogue does not list it, so type " : "type ") +
+               std::to_string(info.type);
+    }
 
     bool plugin;
     bool china;
     EventInfo info;
     bool mapped;
+    int ovexId;
+    bool biSwitch;
+    bool ulsdkSwitch;
 };
 
 std::string NeedOvexWhy(const Facts& facts) {
-    const int regionBit = facts.RegionBit();
     if (!facts.plugin) return "the product lacks the \"BigData\" plugin";
-    if ((facts.info.type & regionBit) == 0) {
-        return std::string("type ") + std::to_string(facts.info.type) + " lacks bit " +
-               std::to_string(regionBit) + " of the " + (facts.china ? "China" : "overseas") +
-               " region";
+    if ((facts.info.type & facts.RegionBit()) == 0) {
+        return facts.TypeName() + " lacks " + facts.RegionBitName();
     }
-    if (!facts.mapped) return "the report map does not know the event";
-    return std::string("plugin present, type has bit ") + std::to_string(regionBit) +
-           ", event mapped";
+    const std::string has = facts.TypeName() + " has " + facts.RegionBitName();
+    if (!facts.mapped) return has + ", but the report map does not list the event";
+    return "plugin \"BigData\" present, " + has + ", mapped to Ovex id " +
+           std::to_string(facts.ovexId);
 }
 
 std::string CanReportWhy(const Facts& facts, bool bi) {
-    if (!facts.mapped) return "not mapped: enabled by default";
-    return bi ? "the entry's BI switch" : "the entry's Ulsdk switch";
+    if (!facts.mapped) return "not in the report map: allowed by default";
+    const bool on = bi ? facts.biSwitch : facts.ulsdkSwitch;
+    return std::string("the report map's ") + (bi ? "BI" : "Ulsdk") + " switch for it is " +
+           OnOff(on);
 }
 
 }  // namespace
@@ -65,15 +81,14 @@ bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) 
     BigdataReportRouter::Init();
 
     const std::string biId = std::to_string(id);
-    BigdataMapUtil& map = BigdataMapUtil::GetInstance();
     const Facts facts(biId);
     const bool plugin = facts.plugin;
     const bool china = facts.china;
     const EventInfo& info = facts.info;
     const bool mapped = facts.mapped;
-    const int ovexId = map.OvexIdFromBI(biId);
-    const bool biSwitch = map.IsBIEnable(biId);
-    const bool ulsdkSwitch = map.IsUlsdkEnable(biId);
+    const int ovexId = facts.ovexId;
+    const bool biSwitch = facts.biSwitch;
+    const bool ulsdkSwitch = facts.ulsdkSwitch;
     const bool needOvex = BigdataReportRouter::NeedReportOvex(biId);
     const bool canBi = BigdataReportRouter::CanReportBI(biId);
     const bool canUlsdk = BigdataReportRouter::CanReportUlsdk(biId);
@@ -86,11 +101,11 @@ bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) 
     if (info.id == 0) {
         output.Explain("  catalogue: event not listed, so type 0");
     } else {
-        output.Explain("  catalogue: type " + std::to_string(info.type) +
-                       " (bit " + std::to_string(kChinaBit) + ", China: " +
-                       ((info.type & kChinaBit) != 0 ? "set" : "clear") + "; bit " +
-                       std::to_string(kOverseaBit) + ", overseas: " +
-                       ((info.type & kOverseaBit) != 0 ? "set" : "clear") + ")");
+        output.Explain("  catalogue: type " + std::to_string(info.type) + " (bit " +
+                       std::to_string(kChinaBit) +
+                       ", China: " + ((info.type & kChinaBit) != 0 ? "set" : "clear") + "; bit " +
+                       std::to_string(kOverseaBit) +
+                       ", overseas: " + ((info.type & kOverseaBit) != 0 ? "set" : "clear") + ")");
     }
     if (mapped) {
         output.Explain("  report map: mapped to Ovex id " + std::to_string(ovexId) +
@@ -119,9 +134,9 @@ bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) 
         const int at = static_cast<int>(position);
         const std::string name = GetEventParamName(biId, at);
         const bool fromCatalogue = info.id != 0 && position < info.params.size();
-        const char* source = fromCatalogue                          ? "catalogue"
+        const char* source = fromCatalogue                         ? "catalogue"
                              : !BuiltInParamName(biId, at).empty() ? "built-in table"
-                                                                    : "no name known";
+                                                                   : "no name known";
         output.Explain("    " + std::to_string(position) + ": " + Output::Dump(name) + " = " +
                        Output::Dump(args[position]) + " (" + source + ")");
     }

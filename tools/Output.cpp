@@ -41,6 +41,10 @@ void Output::Command(const std::string& line) {
     if (!json_) out_ << "> " << Repaired(line) << '\n';
 }
 
+void Output::Comment(const std::string& line) {
+    if (!json_) out_ << Repaired(line) << '\n';
+}
+
 void Output::Log(int level, const std::string& text) {
     if (quiet_) return;
     if (json_) {

@@ -28,6 +28,9 @@ class Output {
 
     // A command line of run mode, echoed for a person before its output (nothing in JSON).
     void Command(const std::string& line);
+    // A comment or blank line of run mode's input, kept in a person's transcript (nothing in
+    // JSON).
+    void Comment(const std::string& line);
     void Log(int level, const std::string& text);
     void Event(const Zerel& record);
     void Finding(const std::string& file, int line, const std::string& severity,

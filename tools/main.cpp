@@ -51,9 +51,13 @@ bool RunLines(CommandRunner& runner, Output& output, std::istream& in) {
     bool anyFailed = false;
     std::string line;
     while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
-        if (line.back() == '\r') line.pop_back();
+        // Not commands; a person's transcript keeps them, to tell what the commands are for.
+        if (first == std::string::npos || line[first] == '#') {
+            output.Comment(first == std::string::npos ? std::string() : line.substr(first));
+            continue;
+        }
         output.Command(line.substr(first));
         std::vector<std::string> words;
         std::string error;
@@ -67,6 +71,19 @@ bool RunLines(CommandRunner& runner, Output& output, std::istream& in) {
         anyFailed = anyFailed || !outcome.ok || outcome.failed;
     }
     return anyFailed;
+}
+
+// Where the command starts in argv: after the tool's options and their values.
+int CommandStart(const CLI::App& app, int argc, char** argv) {
+    int at = 1;
+    while (at < argc) {
+        const std::string word = argv[at];
+        if (word.size() < 2 || word[0] != '-') break;
+        const CLI::Option* option = app.get_option_no_throw(word.substr(0, word.find('=')));
+        const bool takesValue = option != nullptr && option->get_type_size() != 0;
+        at += takesValue && word.find('=') == std::string::npos ? 2 : 1;
+    }
+    return at < argc ? at : argc;
 }
 
 bool Asked(int argc, char** argv, const std::string& option) {
@@ -88,19 +105,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> properties;
     bool json = false;
     bool quiet = false;
-    const auto many = CLI::MultiOptionPolicy::TakeAll;
     app.add_option("--config-root", configRoot,
                    "Read DIR/config/bigdata_map.xml and DIR/config/bigdata_event_id.xml instead "
                    "of the files beside the library")
         ->type_name("DIR");
-    app.add_option("--plugin", plugins, "A plugin the product carries (repeatable)")
-        ->type_name("NAME")
-        ->allow_extra_args(false)
-        ->multi_option_policy(many);
-    app.add_option("--property", properties, "A property of the product (repeatable)")
+    Repeatable(app.add_option("--plugin", plugins, "A plugin the product carries (repeatable)"))
+        ->type_name("NAME");
+    Repeatable(app.add_option("--property", properties, "A property of the product (repeatable)"))
         ->type_name("NAME=VALUE")
-        ->allow_extra_args(false)
-        ->multi_option_policy(many)
         ->check(NamePairValidator());
     app.add_flag("--json", json, "One JSON object per line, all on standard output");
     app.add_flag("--quiet", quiet, "No log lines of the library");
@@ -172,6 +184,9 @@ int main(int argc, char** argv) {
             status = strict && anyFailed ? 1 : 0;
         }
     } else {
+        const int start = CommandStart(app, argc, argv);
+        runner.SetInvocation(std::vector<std::string>(argv + 1, argv + start),
+                             std::vector<std::string>(argv + start, argv + argc));
         status = Print(output, parser.Run());
     }
     // The sinks refer to `output`; nothing may reach them once it is gone.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,25 @@ std::string Joined(const Lines& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "\n";
     return text;
+}
+
+// The lines `command` prints on standard output when /bin/sh runs it.
+Lines Shell(const std::string& command) {
+    Lines lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return lines;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    lines.push_back("exit " + std::to_string(pclose(pipe)));
+    return lines;
 }
 
 bool Has(const Lines& lines, const std::string& part) {
@@ -54,7 +75,10 @@ TEST_F(HostToolCliTest, HelpAndVersion) {
         return found;
     }();
     EXPECT_EQ(usage, Lines({"Usage: bigdata-host [OPTIONS] [COMMAND]"})) << Joined(help.out);
-    EXPECT_TRUE(Has(help.out, "--plugin NAME ...  ")) << Joined(help.out);
+    // A repeatable option takes one value each time: its help shows one, not a list.
+    EXPECT_TRUE(Has(help.out, "  --plugin NAME  ")) << Joined(help.out);
+    EXPECT_TRUE(Has(help.out, "  --property NAME=VALUE  ")) << Joined(help.out);
+    EXPECT_FALSE(Has(help.out, "...  ")) << Joined(help.out);
     EXPECT_TRUE(Has(help.out, "  run  ")) << Joined(help.out);
 
     for (const char* flag : {"--version", "-V"}) {
@@ -66,8 +90,8 @@ TEST_F(HostToolCliTest, HelpAndVersion) {
     // A group alone, its --help and `help GROUP` all list its verbs, one line each.
     const ToolSession::Run map = ToolSession::RunApart({"map"});
     EXPECT_EQ(map.status, 0);
-    for (const char* verb : {"load", "reload", "ovex-id", "bi-id", "is-bi-mapped", "is-ovex-mapped",
-                             "ulsdk", "bi"}) {
+    for (const char* verb :
+         {"load", "reload", "ovex-id", "bi-id", "is-bi-mapped", "is-ovex-mapped", "ulsdk", "bi"}) {
         EXPECT_TRUE(Has(map.out, std::string("  ") + verb + " ")) << verb << "\n"
                                                                   << Joined(map.out);
     }
@@ -80,6 +104,8 @@ TEST_F(HostToolCliTest, HelpAndVersion) {
     EXPECT_EQ(send.status, 0);
     EXPECT_TRUE(Has(send.out, "Usage: bigdata-host log send [OPTIONS] BI")) << Joined(send.out);
     EXPECT_TRUE(Has(send.out, "--json-params")) << Joined(send.out);
+    EXPECT_TRUE(Has(send.out, "  --at POS=VALUE  ")) << Joined(send.out);
+    EXPECT_FALSE(Has(send.out, "...  ")) << Joined(send.out);
     EXPECT_EQ(ToolSession::RunApart({"help", "log", "send"}).out, send.out);
 }
 
@@ -101,7 +127,9 @@ TEST_F(HostToolCliTest, ErrorsGoToStandardErrorWithCli11Status) {
          "error: map load: unknown option --json; the tool's own options go before the command, "
          "as in: bigdata-host --json ... map load"},
         {{"map", "ovex-id"}, 106, "error: map ovex-id: BI is required"},
-        {{"map", "bi-id", "010x"}, 105, "error: map bi-id: OVEX: 010x is not a 32-bit decimal integer"},
+        {{"map", "bi-id", "010x"},
+         105,
+         "error: map bi-id: OVEX: 010x is not a 32-bit decimal integer"},
         {{"catalogue", "param-name", "1", "2147483648"},
          105,
          "error: catalogue param-name: POS: 2147483648 is not a 32-bit decimal integer"},
@@ -126,8 +154,9 @@ TEST_F(HostToolCliTest, ErrorsGoToStandardErrorWithCli11Status) {
 
 // Run mode parses each line with the same subcommands: the same errors and the same help.
 TEST_F(HostToolCliTest, RunModeAnswersAsOneCommandMode) {
-    const Lines commands[] = {{"map", "ovex-id"},     {"map", "bi-id", "1.5"}, {"map", "frob"},
-                              {"log", "send", "1", "--at", "0"}, {"help", "map"}, {"log", "get", "--help"},
+    const Lines commands[] = {{"map", "ovex-id"},   {"map", "bi-id", "1.5"},
+                              {"map", "frob"},      {"log", "send", "1", "--at", "0"},
+                              {"help", "map"},      {"log", "get", "--help"},
                               {"bi", "report", "x"}};
     Lines expected;
     std::string input;
@@ -160,33 +189,160 @@ TEST_F(HostToolCliTest, TextModeNamesLevelsAndReasonsAndHintsWhatIsNotLoaded) {
     const ToolSession::Run lookup = ToolSession::RunApart(Options({"map", "ovex-id", "500"}));
     EXPECT_EQ(lookup.status, 0);
     EXPECT_EQ(lookup.out, Lines({"=> -1"}));
-    ASSERT_EQ(lookup.err.size(), 1u);
-    EXPECT_NE(lookup.err[0].find("hint: nothing is loaded"), std::string::npos) << lookup.err[0];
-    EXPECT_NE(lookup.err[0].find("`map load` first in run mode"), std::string::npos);
+    const std::string suggested =
+        "printf '%s\\n' 'map load' 'map ovex-id 500' | bigdata-host "
+        "--config-root " +
+        config.Root().string() + " run";
+    EXPECT_EQ(lookup.err,
+              Lines({"hint: the report map is not loaded: each bigdata-host command starts with "
+                     "nothing loaded, so this answer comes from empty tables",
+                     "hint: give `map load` first in run mode, as in: " + suggested}));
+    // The suggested command runs as it stands and gives the loaded answer.
+    const auto runSuggested = [](const std::string& hint) {
+        const std::string command = hint.substr(hint.find("as in: ") + 7);
+        const size_t tool = command.find("| bigdata-host ");
+        return Shell(command.substr(0, tool) + "| " + BIGDATA_HOST_TOOL +
+                     command.substr(tool + 14));
+    };
+    EXPECT_EQ(runSuggested(lookup.err[1]),
+              Lines({"> map load", "=> true", "> map ovex-id 500", "=> 77", "exit 0"}));
+    // Words with quotes and blanks come back through both the shell and run mode.
+    const ToolSession::Run quoted =
+        ToolSession::RunApart(Options({"--plugin", "Big Data", "router", "can-bi", "it's \"$x"}));
+    ASSERT_EQ(quoted.err.size(), 2u) << Joined(quoted.err);
+    EXPECT_TRUE(Has(quoted.err,
+                    "'router init' 'router can-bi \"it'\\''s \\\"\\$x\"' | "
+                    "bigdata-host --config-root"))
+        << Joined(quoted.err);
+    EXPECT_TRUE(Has(quoted.err, " --plugin 'Big Data' run")) << Joined(quoted.err);
+    const Lines again = runSuggested(quoted.err[1]);
+    ASSERT_GE(again.size(), 2u);
+    EXPECT_EQ(Lines(again.end() - 2, again.end()),
+              Lines({"=> true (not in the report map: allowed by default)", "exit 0"}))
+        << Joined(again);
+    // The JSON contract is unchanged: no hint there.
+    EXPECT_TRUE(ToolSession::RunApart(Options({"--json", "map", "ovex-id", "500"})).err.empty());
 
-    const ToolSession::Run run = ToolSession::RunApart(
-        Options({"--plugin", "Other", "--plugin", "BigData", "run"}),
-        "router init\nrouter need-ovex 500\nrouter need-ovex 501\nrouter can-bi 500\n"
-        "map reload\n");
+    // Comments and blank lines of run mode's input stay in the transcript, for a person.
+    const std::string input =
+        "router init\n# NeedReportOvex\nrouter need-ovex 500\nrouter need-ovex 501\n\n"
+        "router can-bi 500\nrouter can-ulsdk 501\nbi report 500 x\nbi report 501\nmap reload\n";
+    const ToolSession::Run run =
+        ToolSession::RunApart(Options({"--plugin", "Other", "--plugin", "BigData", "run"}), input);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.empty()) << Joined(run.err);  // no hint in run mode
-    EXPECT_EQ(
-        run.out,
-        Lines({"> router init", "log info: BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)",
-               "log info: BigDataXMLReader end, managerInfoMap size 1 ovexInfoMap size "
-               "0(BigDataXMLReader::GetKtDataXmlInfo)",
-               "=> done", "> router need-ovex 500",
-               "=> false (type 4 lacks bit 2 of the overseas region)", "> router need-ovex 501",
-               "=> false (type 0 lacks bit 2 of the overseas region)", "> router can-bi 500",
-               "=> true (the entry's BI switch)", "> map reload", "=> true"}))
+    EXPECT_EQ(run.out,
+              Lines({"> router init",
+                     "log info: BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)",
+                     "log info: BigDataXMLReader end, managerInfoMap size 1 ovexInfoMap size "
+                     "0(BigDataXMLReader::GetKtDataXmlInfo)",
+                     "=> done",
+                     "# NeedReportOvex",
+                     "> router need-ovex 500",
+                     "=> false (type 4 lacks the overseas bit (2))",
+                     "> router need-ovex 501",
+                     "=> false (the catalogue does not list it, so type 0 lacks the overseas bit "
+                     "(2))",
+                     "",
+                     "> router can-bi 500",
+                     "=> true (the report map's BI switch for it is on)",
+                     "> router can-ulsdk 501",
+                     "=> true (not in the report map: allowed by default)",
+                     "> bi report 500 x",
+                     "event 77 reached the event service",
+                     "    \"\" = \"x\"",
+                     "    no time",
+                     "=> true (sent as Ovex event 77)",
+                     "> bi report 501",
+                     "=> false (not sent: the report map does not list 501)",
+                     "> map reload",
+                     "=> true"}))
         << Joined(run.out);
+    // JSON mode prints nothing for them: one line per command still.
+    const ToolSession::Run json =
+        ToolSession::RunApart(Options({"--json", "run"}), "# a note\n\nmap load\n");
+    EXPECT_EQ(json.out, Lines({R"({"result":true})"})) << Joined(json.out);
 
     // The second plugin counts too: in China the event goes to Ovex.
-    const ToolSession::Run china = ToolSession::RunApart(Options(
-        {"--plugin", "Other", "--plugin", "BigData", "--property", "KTLoginGuide=china", "run"}),
-        "router init\nrouter need-ovex 500\n");
-    EXPECT_TRUE(Has(china.out, "=> true (plugin present, type has bit 4, event mapped)"))
+    const ToolSession::Run china =
+        ToolSession::RunApart(Options({"--plugin", "Other", "--plugin", "BigData", "--property",
+                                       "KTLoginGuide=china", "run"}),
+                              "router init\nrouter need-ovex 500\nexplain 500\n");
+    EXPECT_TRUE(Has(china.out,
+                    "=> true (plugin \"BigData\" present, type 4 has the China bit (4), "
+                    "mapped to Ovex id 77)"))
         << Joined(china.out);
+    EXPECT_EQ(china.out.back(), "=> true (NeedReportOvex)");
+}
+
+// scripts/run-example.sh, the README's main job, on this build's tool: a transcript that a
+// newcomer can follow without reading the script.
+TEST(HostToolExampleTest, TranscriptShowsSectionsAndEveryAnswersReason) {
+    const Lines out = Shell(std::string("BIGDATA_HOST='") + BIGDATA_HOST_TOOL + "' bash '" +
+                            BIGDATA_EXAMPLE_ROOT + "/../scripts/run-example.sh' 2>&1");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "exit 0") << Joined(out);
+    for (const char* heading :
+         {"=== How to read this", "=== 1. ", "=== 2. ", "=== 3. The router in the China region",
+          "=== 4. The same questions in the overseas region"}) {
+        EXPECT_TRUE(Has(out, heading)) << heading << "\n" << Joined(out);
+    }
+    // Every router question and every event sent carries its reason; init says it is done; log
+    // levels have names.
+    std::map<std::string, std::vector<std::string>> answers;  // command: its answers in order
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+        const std::string& line = out[i];
+        EXPECT_EQ(line.find("null"), std::string::npos) << line;
+        EXPECT_EQ(line.find("log["), std::string::npos) << line;
+        if (line.rfind("log ", 0) == 0) {
+            EXPECT_TRUE(line.rfind("log info: ", 0) == 0) << line;
+        }
+        if (line.rfind("> ", 0) != 0) continue;
+        // The answer follows the command's own lines.
+        size_t at = i + 1;
+        while (at < out.size() && out[at].rfind("=>", 0) != 0 && out[at].rfind("> ", 0) != 0) ++at;
+        ASSERT_LT(at, out.size()) << line;
+        const std::string& answer = out[at];
+        const bool init = line.size() > 5 && line.compare(line.size() - 5, 5, " init") == 0;
+        if (init) {
+            EXPECT_EQ(answer, "=> done") << line;
+        } else if (line.rfind("> router ", 0) == 0 || line.rfind("> bi report", 0) == 0 ||
+                   line.rfind("> log send", 0) == 0 || line.rfind("> explain", 0) == 0) {
+            EXPECT_TRUE(answer.rfind("=> true (", 0) == 0 || answer.rfind("=> false (", 0) == 0)
+                << line << "\n"
+                << answer;
+            EXPECT_EQ(answer.back(), ')') << answer;
+        }
+        answers[line.substr(2)].push_back(answer);
+    }
+    // The example config's answers: China, then overseas.
+    const std::pair<const char*, Lines> expected[] = {
+        {"router need-ovex 619001201",
+         {"=> true (plugin \"BigData\" present, type 4 has the China bit (4), mapped to Ovex id "
+          "7100002)",
+          "=> false (type 4 lacks the overseas bit (2))"}},
+        {"router need-ovex 619003006",
+         {"=> false (type 2 lacks the China bit (4))",
+          "=> true (plugin \"BigData\" present, type 2 has the overseas bit (2), mapped to Ovex "
+          "id 7100003)"}},
+        {"router need-ovex 619099999",
+         {"=> false (the catalogue does not list it, so type 0 lacks the China bit (4))",
+          "=> false (the catalogue does not list it, so type 0 lacks the overseas bit (2))"}},
+        {"router can-bi 619001201",
+         {"=> false (the report map's BI switch for it is off)",
+          "=> false (the report map's BI switch for it is off)"}},
+        {"router can-bi 619099999",
+         {"=> true (not in the report map: allowed by default)",
+          "=> true (not in the report map: allowed by default)"}},
+        {"bi report 619001200 5.2.0 0", {"=> true (sent as Ovex event 7100001)"}},
+    };
+    for (const auto& [command, results] : expected) {
+        EXPECT_EQ(answers[command], results) << command;
+    }
+    // The notes of the command lists show between the commands.
+    EXPECT_TRUE(Has(out, "# NeedReportOvex: must the event go to Ovex?")) << Joined(out);
+    EXPECT_TRUE(Has(out, "event 7100001 reached the event service")) << Joined(out);
+    EXPECT_TRUE(Has(out, "event 7100003 reached the event service")) << Joined(out);
 }
 
 TEST_F(HostToolCliTest, QuietDropsTheLibrarysLogLines) {
@@ -259,8 +415,8 @@ TEST_F(HostToolCliTest, CommandThatRunsOutOfMemoryIsAnError) {
     EXPECT_EQ(one.status, 1) << Joined(one.err);
     EXPECT_EQ(one.out, Lines({R"({"error":"out of memory"})"})) << Joined(one.err);
 
-    const ToolSession::Run run = ToolSession::RunApart(
-        Options({"run"}), "map load\nmap is-bi-mapped 619001200\n", kLimit);
+    const ToolSession::Run run =
+        ToolSession::RunApart(Options({"run"}), "map load\nmap is-bi-mapped 619001200\n", kLimit);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, Lines({"> map load", "> map is-bi-mapped 619001200", "=> false"}));
     EXPECT_EQ(run.err, Lines({"error: out of memory"}));
