@@ -45,6 +45,20 @@ FileProblem ProblemOfErrno(int error) {
     }
 }
 
+// strerror_r comes in two kinds: the GNU one gives the text, the POSIX one fills the buffer.
+[[maybe_unused]] std::string StrerrorResult(const char* text, const char* /*buffer*/) {
+    return text;
+}
+[[maybe_unused]] std::string StrerrorResult(int result, const char* buffer) {
+    return result == 0 ? std::string(buffer) : std::string("unknown error");
+}
+
+// The system's text for `error`; safe to call from any thread, unlike strerror.
+std::string ErrorText(int error) {
+    char buffer[256] = "";
+    return StrerrorResult(strerror_r(error, buffer, sizeof buffer), buffer);
+}
+
 // What a path that is no regular file names, for the reader of a finding.
 const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -113,13 +127,13 @@ FILE* OpenRegularFile(const std::string& path, FileProblem& problem, std::string
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         problem = ProblemOfErrno(errno);
-        reason = std::strerror(errno);
+        reason = ErrorText(errno);
         return nullptr;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0) {
         problem = ProblemOfErrno(errno);
-        reason = std::strerror(errno);
+        reason = ErrorText(errno);
         close(fd);
         return nullptr;
     }
@@ -132,7 +146,7 @@ FILE* OpenRegularFile(const std::string& path, FileProblem& problem, std::string
     FILE* file = fdopen(fd, "rb");
     if (file == nullptr) {
         problem = ProblemOfErrno(errno);
-        reason = std::strerror(errno);
+        reason = ErrorText(errno);
         close(fd);
     }
     return file;
@@ -205,7 +219,7 @@ XmlFileReport InspectXmlFile(const std::string& path) {
         if (ferror(file.get())) {
             report.problem = ProblemOfErrno(errno);
             if (report.problem != FileProblem::kTooLarge) report.problem = FileProblem::kReadError;
-            report.reason = std::strerror(errno);
+            report.reason = ErrorText(errno);
             return report;
         }
         report.nulReferenceLines = NulReferenceLines(content);
@@ -218,7 +232,7 @@ XmlFileReport InspectXmlFile(const std::string& path) {
         }
     } catch (const std::bad_alloc&) {
         report.problem = FileProblem::kTooLarge;
-        report.reason = std::strerror(ENOMEM);
+        report.reason = ErrorText(ENOMEM);
     }
     return report;
 }
