@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "BuiltInParamNames.h"
-#include "FileInfo.h"
 #include "KtXml.h"
 #include "ReadInt32.h"
 #include "XmlInspect.h"
@@ -18,8 +17,7 @@ namespace {
 enum class Number { Ok, Absent, NotANumber, OutOf64, OutOf32 };
 
 // Reads an attribute as the library's readers do, without logging.
-Number ReadAttributeNumber(const KtXmlElement& element, const std::string& name,
-                           long long& value) {
+Number ReadAttributeNumber(const KtXmlElement& element, const std::string& name, long long& value) {
     if (!ktfileutil::HasAttribute(element, name)) return Number::Absent;
     int32_t number = 0;
     switch (DE::ReadInt32(element.Attribute(name), number)) {
@@ -79,6 +77,33 @@ bool LooksMeantAsTrue(const std::string& value) {
     return core == "true" || core == "1" || core == "yes" || core == "on";
 }
 
+// Why the file cannot be read as XML, in a finding's words; `what` names the file ("the report
+// map"). The missing file keeps the plain wording of earlier versions.
+std::string ProblemText(const std::string& what, const ktfileutil::XmlFileReport& report) {
+    const std::string detail = report.reason.empty() ? "" : " (" + report.reason + ")";
+    switch (report.problem) {
+        case ktfileutil::FileProblem::kNone:
+            return std::string();
+        case ktfileutil::FileProblem::kMissing:
+            return what + " file does not exist";
+        case ktfileutil::FileProblem::kNotWellFormed:
+            return what + " is not well-formed XML" +
+                   (report.reason.empty() ? "" : ": " + report.reason);
+        case ktfileutil::FileProblem::kNotRegularFile:
+        case ktfileutil::FileProblem::kSymlinkLoop:
+        case ktfileutil::FileProblem::kTooLarge:
+            return what + " is " + ktfileutil::Describe(report.problem) + detail;
+        case ktfileutil::FileProblem::kNoPermission:
+            return what +
+                   " cannot be read: no permission to read it or to search a folder on its "
+                   "path" +
+                   detail;
+        case ktfileutil::FileProblem::kReadError:
+            return what + " " + ktfileutil::Describe(report.problem) + detail;
+    }
+    return what + " " + ktfileutil::Describe(report.problem) + detail;
+}
+
 }  // namespace
 
 ConfigChecker::ConfigChecker(std::string mapPath, std::string cataloguePath)
@@ -88,6 +113,25 @@ void ConfigChecker::Add(const std::string& file, int line, const std::string& se
                         const std::string& message) {
     auto& findings = file == mapPath_ ? mapFindings_ : catalogueFindings_;
     findings.push_back(Finding{file, line, severity, message});
+}
+
+bool ConfigChecker::Inspect(const std::string& file, const std::string& what,
+                            const std::string& consequence) {
+    const ktfileutil::XmlFileReport report = ktfileutil::InspectXmlFile(file);
+    if (report.problem != ktfileutil::FileProblem::kNone) {
+        Add(file, report.line, "error", ProblemText(what, report) + consequence);
+        return false;
+    }
+    for (const int line : report.nulReferenceLines) {
+        Add(file, line, "warning",
+            "a character reference to NUL (&#0;) cuts the id or value that holds it: the reader "
+            "sees only the text before it");
+    }
+    if (report.nulByteLine != 0) {
+        Add(file, report.nulByteLine, "warning",
+            "a NUL byte ends the document here: the reader ignores everything after it");
+    }
+    return true;
 }
 
 std::vector<Finding> ConfigChecker::Run() {
@@ -109,10 +153,7 @@ std::vector<Finding> ConfigChecker::Run() {
 
 void ConfigChecker::CheckMap() {
     const std::string& file = mapPath_;
-    if (!DE::FileExists(file)) {
-        Add(file, 0, "error", "the report map file does not exist");
-        return;
-    }
+    if (!Inspect(file, "the report map", "; the library keeps what it had loaded before")) return;
     KtXMLDocument document;
     if (document.LoadFile(file) != 0) {
         Add(file, 0, "error",
@@ -125,6 +166,19 @@ void ConfigChecker::CheckMap() {
         Add(file, ktfileutil::ElementLine(other), "error",
             "no top-level <bigdataMap> element: the report map fails to load");
         return;
+    }
+    // Only the first top-level <bigdataMap> is read; every other top-level element is ignored.
+    bool rootSeen = false;
+    for (KtXmlElement top = document.RootElement(); !top.IsElementNull();
+         top = top.NextSiblingElement("")) {
+        const std::string name = ktfileutil::ElementName(top);
+        if (!rootSeen && name == "bigdataMap") {
+            rootSeen = true;
+            continue;
+        }
+        Add(file, ktfileutil::ElementLine(top), "warning",
+            "top-level " + Tag(name) + (rootSeen ? " after" : " before") +
+                " <bigdataMap> is ignored: the reader reads only the first <bigdataMap>");
     }
     KtXmlElement entry = root.FirstNode("report");
     if (entry.IsElementNull()) {
@@ -203,10 +257,7 @@ void ConfigChecker::CheckMap() {
 
 void ConfigChecker::CheckCatalogue() {
     const std::string& file = cataloguePath_;
-    if (!DE::FileExists(file)) {
-        Add(file, 0, "error", "the event catalogue file does not exist");
-        return;
-    }
+    if (!Inspect(file, "the event catalogue", "")) return;
     KtXMLDocument document;
     if (document.LoadFile(file) != 0) {
         Add(file, 0, "error", "the event catalogue is not well-formed XML");
@@ -214,6 +265,13 @@ void ConfigChecker::CheckCatalogue() {
     }
     catalogueRead_ = true;
     const KtXmlElement root = document.RootElement();
+    for (KtXmlElement top = root.NextSiblingElement(""); !top.IsElementNull();
+         top = top.NextSiblingElement("")) {
+        Add(file, ktfileutil::ElementLine(top), "warning",
+            "top-level " + Tag(ktfileutil::ElementName(top)) + " after the root element " +
+                Tag(ktfileutil::ElementName(root)) +
+                " is ignored: the reader reads only the first top-level element");
+    }
     KtXmlElement entry = root.FirstNode("Event");
     if (entry.IsElementNull()) {
         Add(file, ktfileutil::ElementLine(root), "warning",

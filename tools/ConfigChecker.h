@@ -32,6 +32,9 @@ class ConfigChecker {
         int line;
     };
 
+    // Reads the file as the library's reader would and adds what stands in its way (an error,
+    // with `consequence` appended; false) or what the reader would silently cut (warnings).
+    bool Inspect(const std::string& file, const std::string& what, const std::string& consequence);
     void CheckMap();
     void CheckCatalogue();
     void CrossCheck();

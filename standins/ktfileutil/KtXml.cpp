@@ -45,25 +45,108 @@ FileProblem ProblemOfErrno(int error) {
     }
 }
 
+// strerror_r comes in two kinds: the GNU one gives the text, the POSIX one fills the buffer.
+[[maybe_unused]] std::string StrerrorResult(const char* text, const char* /*buffer*/) {
+    return text;
+}
+[[maybe_unused]] std::string StrerrorResult(int result, const char* buffer) {
+    return result == 0 ? std::string(buffer) : std::string("unknown error");
+}
+
+// The system's text for `error`; safe to call from any thread, unlike strerror.
+std::string ErrorText(int error) {
+    char buffer[256] = "";
+    return StrerrorResult(strerror_r(error, buffer, sizeof buffer), buffer);
+}
+
+// What a path that is no regular file names, for the reader of a finding.
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "neither a file nor a folder";
+}
+
+// The parser's reason for refusing a text, in words, with the detail it gives (such as the
+// element's name) in parentheses.
+std::string ParseReason(const tinyxml2::XMLDocument& document) {
+    const char* words = nullptr;
+    switch (document.ErrorID()) {
+        case tinyxml2::XML_ERROR_PARSING_ELEMENT:
+            words = "an element cannot be read";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE:
+            words = "an attribute cannot be read";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_TEXT:
+            words = "text cannot be read (or stands after the root element)";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_CDATA:
+            words = "a CDATA section cannot be read";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_COMMENT:
+            words = "a comment cannot be read";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_DECLARATION:
+            words = "a declaration cannot be read";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_UNKNOWN:
+            words = "markup of an unknown kind";
+            break;
+        case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
+            words = "no element at all";
+            break;
+        case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT:
+            words = "an end tag does not match its start tag, or an element is not closed";
+            break;
+        case tinyxml2::XML_ERROR_PARSING:
+            words = "the text cannot be read (often an element left open at the end)";
+            break;
+        case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
+            words = "elements nested too deep";
+            break;
+        default:
+            words = document.ErrorName();
+            break;
+    }
+    std::string reason = words;
+    // The parser's own text ends in "Line number=N: DETAIL" when it has a detail.
+    const std::string text = document.ErrorStr() == nullptr ? "" : document.ErrorStr();
+    const std::string::size_type at = text.find("Line number=");
+    const std::string::size_type colon = at == std::string::npos ? at : text.find(": ", at);
+    if (colon != std::string::npos && colon + 2 < text.size()) {
+        reason += " (" + text.substr(colon + 2) + ")";
+    }
+    return reason;
+}
+
 // The file at `path`, opened for reading as a stream once it is known to be a regular file;
 // null and `problem` set otherwise. The stream owns the descriptor.
 FILE* OpenRegularFile(const std::string& path, FileProblem& problem, std::string& reason) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         problem = ProblemOfErrno(errno);
-        reason = std::strerror(errno);
+        reason = ErrorText(errno);
         return nullptr;
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0) {
+        problem = ProblemOfErrno(errno);
+        reason = ErrorText(errno);
+        close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
         problem = FileProblem::kNotRegularFile;
+        reason = KindOf(info.st_mode);
         close(fd);
         return nullptr;
     }
     FILE* file = fdopen(fd, "rb");
     if (file == nullptr) {
         problem = ProblemOfErrno(errno);
-        reason = std::strerror(errno);
+        reason = ErrorText(errno);
         close(fd);
     }
     return file;
@@ -125,7 +208,8 @@ namespace ktfileutil {
 
 XmlFileReport InspectXmlFile(const std::string& path) {
     XmlFileReport report;
-    const std::unique_ptr<FILE, FileClose> file(OpenRegularFile(path, report.problem, report.reason));
+    const std::unique_ptr<FILE, FileClose> file(
+        OpenRegularFile(path, report.problem, report.reason));
     if (file == nullptr) return report;
     try {
         std::string content;
@@ -133,18 +217,22 @@ XmlFileReport InspectXmlFile(const std::string& path) {
         size_t got = 0;
         while ((got = fread(chunk, 1, sizeof(chunk), file.get())) > 0) content.append(chunk, got);
         if (ferror(file.get())) {
-            report.problem = FileProblem::kReadError;
+            report.problem = ProblemOfErrno(errno);
+            if (report.problem != FileProblem::kTooLarge) report.problem = FileProblem::kReadError;
+            report.reason = ErrorText(errno);
             return report;
         }
         report.nulReferenceLines = NulReferenceLines(content);
+        report.nulByteLine = NulByteLine(content);
         tinyxml2::XMLDocument document;
         if (document.Parse(content.data(), content.size()) != tinyxml2::XML_SUCCESS) {
             report.problem = FileProblem::kNotWellFormed;
             report.line = document.ErrorLineNum();
-            report.reason = document.ErrorStr();
+            report.reason = ParseReason(document);
         }
     } catch (const std::bad_alloc&) {
         report.problem = FileProblem::kTooLarge;
+        report.reason = ErrorText(ENOMEM);
     }
     return report;
 }

@@ -486,6 +486,7 @@ XmlFileReport InspectXmlFile(const std::string& path) {
         report.problem = ReadWholeFile(path, content);
         if (report.problem != FileProblem::kNone) return report;
         report.nulReferenceLines = NulReferenceLines(content);
+        report.nulByteLine = NulByteLine(content);
         KtXMLDocument document;
         if (document.LoadFile(path) != 0) {
             // This reader tells no reason or line of its own.

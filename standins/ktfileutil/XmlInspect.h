@@ -24,21 +24,24 @@ enum class FileProblem {
     kMissing,         // nothing at the path, or a folder on the way is missing
     kNotRegularFile,  // a folder, a FIFO, a device, ...
     kSymlinkLoop,
-    kNoPermission,    // the file, or a folder on the way, may not be read or searched
-    kTooLarge,        // more than memory holds
-    kReadError,       // any other failure of the system to open or read it
-    kNotWellFormed,   // read, but no XML that the reader accepts
+    kNoPermission,   // the file, or a folder on the way, may not be read or searched
+    kTooLarge,       // more than memory holds
+    kReadError,      // any other failure of the system to open or read it
+    kNotWellFormed,  // read, but no XML that the reader accepts
 };
 
 struct XmlFileReport {
     FileProblem problem = FileProblem::kNone;
-    // kNotWellFormed: the parser's reason and the line it stopped on; otherwise the system's
-    // error text, if any, and 0.
+    // kNotWellFormed: the parser's reason and the line it stopped on (0 when the reader tells
+    // none); kNotRegularFile: what the path names instead ("a folder", "a FIFO", ...); otherwise
+    // the system's error text, if any, and 0.
     std::string reason;
     int line = 0;
     // Lines holding a character reference to NUL ("&#0;", "&#x0;"), which ends the value it is
-    // in: the reader sees only what comes before it.
+    // in: the reader sees only what comes before it. Each line once, in order.
     std::vector<int> nulReferenceLines;
+    // The line of the file's first NUL byte, at which the reader ends the document; 0 for none.
+    int nulByteLine = 0;
 };
 
 // Opens the file once, as KtXMLDocument::LoadFile does (never waiting for a FIFO's writer),
@@ -48,7 +51,12 @@ KTFILEUTIL_API XmlFileReport InspectXmlFile(const std::string& path);
 // A short English text for `problem`, such as "not a regular file".
 KTFILEUTIL_API const char* Describe(FileProblem problem);
 
-// The 1-based lines of `content` that hold a character reference to NUL.
+// The 1-based lines of `content` that hold a character reference to NUL, each once; references
+// inside comments, CDATA sections and processing instructions are plain text and do not count,
+// and nothing after the first NUL byte does (the reader never sees it).
 KTFILEUTIL_API std::vector<int> NulReferenceLines(const std::string& content);
+
+// The 1-based line of the first NUL byte of `content`; 0 when it holds none.
+KTFILEUTIL_API int NulByteLine(const std::string& content);
 
 }  // namespace ktfileutil

@@ -315,7 +315,7 @@ const CheckCase kCheckCases[] =
          {R"~({"log":{"level":4,"text":"bigdata_map.xml is invalid.(BigdataMapUtil::ParseBigdataMap)"}})~",
           R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
           R"~({"log":{"level":1,"text":"FileExists null<ROOT>/config/bigdata_event_id.xml(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":0,"severity":"error","message":"the report map is not well-formed XML; the library keeps what it had loaded before"}})~",
+          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":1,"severity":"error","message":"the report map is not well-formed XML: the text cannot be read (often an element left open at the end); the library keeps what it had loaded before"}})~",
           R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":0,"severity":"error","message":"the event catalogue file does not exist"}})~",
           R"~({"result":false})~"},
          1},
