@@ -265,7 +265,12 @@ Summary::Line Summary::Work(const Row& row) const {
         judged = true;
     }
     if (judged) line.status = met ? "met" : "MISSED";
-    if (!met && !row.missedReason.empty()) line.note = "(" + row.missedReason + ")";
+    if (!met && row.kind == Kind::kLatency && row.limit > 0 && floor >= row.limit) {
+        // The idle run of the same size missed the limit too: the time is the machine's.
+        line.note = "(the idle run is as slow: a thread descheduled, not a wait for a reload)";
+    } else if (!met && !row.missedReason.empty()) {
+        line.note = "(" + row.missedReason + ")";
+    }
     return line;
 }
 

@@ -213,7 +213,7 @@ void RegisterReloadBenchmarks() {
     Summary& summary = Summary::Get();
     summary.TimeRatio("OvexIdFromBI", "Lookup/OvexIdFromBI/idle", "Floor/Lookup/OvexIdFromBI");
 
-    const std::string reason = "the map parses under its lock";
+    const std::string reason = "slower than the idle run: lookups waited behind a reload";
     for (const size_t events : {size_t{10000}, size_t{100000}}) {
         const auto found = Context().loadConfigs.find(events);
         if (found == Context().loadConfigs.end()) continue;
@@ -255,7 +255,8 @@ void RegisterReloadBenchmarks() {
         }
     }
     summary.WorstGrowth("Slowest lookup, back to back, 100k / 10k", "Reload/map:100000/pause_ms:0",
-                        "Reload/map:10000/pause_ms:0", "max_ns", 2.0, reason);
+                        "Reload/map:10000/pause_ms:0", "max_ns", 2.0,
+                        "one slowest lookup of each run: compare the idle rows above");
 }
 
 }  // namespace
