@@ -88,10 +88,13 @@ struct Turn {
 // Writers are served in arrival order, so a writer waits at most for one turn of each other
 // writer, each of which first let the readers inside drain. Every hold below sleeps, so a
 // measured hold already contains one wake-up of its thread on this machine, loaded as it is;
-// handing the lock on and letting turned-away readers in costs about two more. So the bound, 4
-// times the 7 longest writer holds that overlapped the wait plus 2 reader holds per writer, has
-// room for that on a loaded machine too, while a writer overtaken again and again (the old lock
-// let one wait seconds) exceeds it. Readers likewise wait for at most two writer turns.
+// handing the lock on and letting turned-away readers in costs about two more. Each writer's
+// turn (its own included) also lets in the readers the turn before it turned away, all 64 of
+// which must be scheduled, get in and leave again: on two cores under ThreadSanitizer that took
+// up to two of the longest reader holds (723 ms against a bound of 721 ms once, with 43 ms reader
+// holds). So the bound, 4 times the 7 longest writer holds that overlapped the wait plus 4 reader
+// holds per writer turn, has room for a loaded machine, while a writer overtaken again and again
+// (the old lock let one wait 10 s; under that load the bound is about 1.4 s) exceeds it. Readers likewise wait for at most two writer turns.
 TEST(SrwLockFairnessTest, WritersWaitOnlyForTheWritersAheadOfThem) {
     constexpr int kReaders = 64;
     constexpr int kWriters = 8;
@@ -167,7 +170,7 @@ TEST(SrwLockFairnessTest, WritersWaitOnlyForTheWritersAheadOfThem) {
         Clock::duration holdsAhead{0};
         for (size_t i = 0; i < counted; ++i) holdsAhead += holds[i];
         const Clock::duration bound =
-            4 * holdsAhead + 2 * static_cast<int>(counted + 1) * longestReaderHold;
+            4 * holdsAhead + 4 * static_cast<int>(counted + 1) * longestReaderHold;
         EXPECT_LE(turn.Wait(), bound)
             << "waited " << Ms(turn.Wait()).count() << " ms behind " << ahead
             << " writers holding " << Ms(holdsAhead).count() << " ms in all; longest reader hold "
