@@ -6,14 +6,59 @@
 # handles and holds them open for as long as it lives, so a reader of the program's output pipe
 # (CMake's test discovery, CTest) would wait for the server rather than the program. The output
 # therefore goes to files first and is passed on once the program has ended.
+#
+# A program that fails without having printed anything gets a line on standard error with its
+# exit status (or the signal that ended the Wine process) and whether Wine printed anything, so
+# that no failure is ever reported without a word.
+#
+# When Wine itself fails to start, before any of the program has run, and says so in one of the
+# messages it prints for that, the program is started once more. The retry is announced on
+# standard error and, when BIGDATA_WINE_RUN_LOG names a file, added to it, so that a run which
+# needed one can be told from one which did not. A program that ran and failed is never run a
+# second time.
 wine=$1
 shift
 : "${WINEDEBUG:=-all}"
 export WINEDEBUG
 dir=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX") || exit 1
-"$wine" "$@" >"$dir/out" 2>"$dir/err"
-status=$?
+
+run() {
+    "$wine" "$@" >"$dir/out" 2>"$dir/err"
+    status=$?
+}
+
+# Wine's own words for a start that never reached the program: the client could not talk to the
+# wine server before its first thread existed ("wine client error:0:"), the Windows side of the
+# process could not be loaded, or Debian's record of the server's folder was caught half-written
+# (Debian's Wine then removes it and asks for the command to be run again).
+startup_failure() {
+    [ "$status" -ne 0 ] && [ ! -s "$dir/out" ] &&
+        grep -m 1 -E '^wine client error:0: |^wine: could not load kernel32\.dll|^wine: fixed a temporary directory error' \
+            "$dir/err"
+}
+
+run "$@"
+if failure=$(startup_failure); then
+    note="wine-run.sh: Wine failed to start $1 (exit status $status: $failure); starting it once more"
+    echo "$note" >&2
+    [ -z "${BIGDATA_WINE_RUN_LOG:-}" ] || echo "$note" >>"$BIGDATA_WINE_RUN_LOG"
+    run "$@"
+fi
+
 cat "$dir/out"
 cat "$dir/err" >&2
+if [ "$status" -ne 0 ] && [ ! -s "$dir/out" ]; then
+    # The shell reports a process ended by signal N as 128 + N. Windows exit codes reach us
+    # modulo 256, so the status alone cannot tell the two apart; both readings are given.
+    how="exit status $status"
+    if [ "$status" -gt 128 ] && name=$(kill -l "$status" 2>/dev/null); then
+        how="$how (signal $((status - 128)), SIG$name, if Wine was killed)"
+    fi
+    if [ -s "$dir/err" ]; then
+        echo "wine-run.sh: $1 ended with $how and no output; Wine printed the above" >&2
+    else
+        echo "wine-run.sh: $1 ended with $how and no output; Wine printed nothing" >&2
+    fi
+fi
 rm -rf "$dir"
 exit $status

@@ -27,25 +27,48 @@ cleanup() {
 trap cleanup EXIT
 
 started=$SECONDS
-# One wine server for the whole stage, rather than one per burst of test processes.
+# The prefix is made by one boot, which runs as soon as the first program starts in the new prefix,
+# and is left to settle: a "wineboot --init" of its own would boot it a second time, with a second
+# service manager beside the first. When every program of that boot has ended, the server writes
+# the registry and exits, and "wineserver -w" returns. Only then does the server for the rest of
+# the stage start, kept alive throughout ("-p") rather than one per burst of test programs; its
+# session starts once, with the first program. This all runs while CMake configures and the
+# libraries compile.
 mkdir -p "$WINEPREFIX"
-"$wineserver" -p >"$work/wineserver.log" 2>&1 || { cat "$work/wineserver.log"; exit 1; }
-# Creating the prefix takes a while; it runs while CMake configures and the libraries compile.
-"$wine" wineboot --init >"$work/wineboot.log" 2>&1 &
+{
+    "$wine" cmd.exe /c exit >"$work/wineboot.log" 2>&1 &&
+        timeout 120 "$wineserver" -w >>"$work/wineboot.log" 2>&1 &&
+        "$wineserver" -p >"$work/wineserver.log" 2>&1 &&
+        "$wine" cmd.exe /c exit >>"$work/wineboot.log" 2>&1
+} &
 boot=$!
+# What Wine printed at start-up and what its server printed: a failure under Wine shows them.
+wine_logs() {
+    local log
+    for log in wineboot wineserver wine-run; do
+        [ -s "$work/$log.log" ] && { echo "--- $log.log"; cat "$work/$log.log"; }
+    done
+    return 0
+}
+# wine-run.sh notes here each program it started again after Wine failed to start it.
+export BIGDATA_WINE_RUN_LOG=$work/wine-run.log
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DBIGDATA_WINE="$wine" \
     -DBIGDATA_BUILD_BENCHMARKS=OFF -DBIGDATA_INSTALL=ON
 cmake --build "$build" -j "$(bigdata_jobs)" --target BigdataOvexWrapper bigdata_test_support
 # Test discovery runs each test program under Wine, so the prefix must be ready from here on.
-wait "$boot" || { cat "$work/wineboot.log"; echo "wine prefix creation failed"; exit 1; }
-cmake --build "$build" -j "$(bigdata_jobs)"
+wait "$boot" || { wine_logs; echo "wine prefix creation failed"; exit 1; }
+cmake --build "$build" -j "$(bigdata_jobs)" || { wine_logs; exit 1; }
 echo "windows build: $((SECONDS - started)) s"
 
 tested=$SECONDS
-(cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure)
+(cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure) || { wine_logs; exit 1; }
 echo "windows tests: $((SECONDS - tested)) s"
+if [ -s "$BIGDATA_WINE_RUN_LOG" ]; then
+    echo "programs started again after Wine failed to start them:"
+    cat "$BIGDATA_WINE_RUN_LOG"
+fi
 
 # The ZIP of the Windows build: the DLL with the MinGW runtime it needs, no stand-ins.
 (cd "$work" && cpack --config "$OLDPWD/$build/CPackConfig.cmake" -G ZIP > cpack.log) ||

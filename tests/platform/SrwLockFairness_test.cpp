@@ -94,7 +94,8 @@ struct Turn {
 // up to two of the longest reader holds (723 ms against a bound of 721 ms once, with 43 ms reader
 // holds). So the bound, 4 times the 7 longest writer holds that overlapped the wait plus 4 reader
 // holds per writer turn, has room for a loaded machine, while a writer overtaken again and again
-// (the old lock let one wait 10 s; under that load the bound is about 1.4 s) exceeds it. Readers likewise wait for at most two writer turns.
+// (the old lock let one wait 10 s; under that load the bound is about 1.4 s) exceeds it. With the
+// POSIX lock, readers likewise wait for at most two writer turns.
 TEST(SrwLockFairnessTest, WritersWaitOnlyForTheWritersAheadOfThem) {
     constexpr int kReaders = 64;
     constexpr int kWriters = 8;
@@ -172,13 +173,19 @@ TEST(SrwLockFairnessTest, WritersWaitOnlyForTheWritersAheadOfThem) {
         const Clock::duration bound =
             4 * holdsAhead + 4 * static_cast<int>(counted + 1) * longestReaderHold;
         EXPECT_LE(turn.Wait(), bound)
-            << "waited " << Ms(turn.Wait()).count() << " ms behind " << ahead
-            << " writers holding " << Ms(holdsAhead).count() << " ms in all; longest reader hold "
+            << "waited " << Ms(turn.Wait()).count() << " ms behind " << ahead << " writers holding "
+            << Ms(holdsAhead).count() << " ms in all; longest reader hold "
             << Ms(longestReaderHold).count() << " ms";
     }
+#ifndef _WIN32
+    // Readers turned away by a writer get in before the next writer: a promise of the POSIX
+    // lock only. Windows' slim reader/writer lock makes none (its documentation calls it neither
+    // fair nor first-in first-out), and under Wine a reader waits for as long as any writer
+    // waits, which with eight writers taking turns is most of the run.
     EXPECT_LE(longestReaderWait, 4 * (longestWriterHold + longestReaderHold))
         << "a reader waited " << Ms(longestReaderWait).count() << " ms; longest writer hold "
         << Ms(longestWriterHold).count() << " ms";
+#endif
 }
 
 }  // namespace
