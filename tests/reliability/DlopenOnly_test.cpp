@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "ProbeHost.h"
@@ -33,7 +34,8 @@ class DlopenOnlyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder = fs::temp_directory_path() / ("bigdata-dlopen-" + std::to_string(stamp));
+        folder = fs::temp_directory_path() / ("bigdata-dlopen-" + std::to_string(stamp) + "-" +
+                                              std::to_string(std::random_device{}()));
         fs::create_directories(folder);
         probehost::WriteConfig(folder);
         library = folder / fs::path(BIGDATA_LIBRARY).filename();

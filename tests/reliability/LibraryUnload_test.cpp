@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "FileUtilControl.h"
@@ -54,7 +55,8 @@ class LibraryUnloadTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        root = fs::temp_directory_path() / ("bigdata-unload-" + std::to_string(stamp));
+        root = fs::temp_directory_path() / ("bigdata-unload-" + std::to_string(stamp) + "-" +
+                                            std::to_string(std::random_device{}()));
         fs::create_directories(root);
         prodfit::Reset();
         prodfit::SetPlugins({"BigData"});

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <ostream>
+#include <random>
 
 #include "FileUtilControl.h"
 #include "LogletControl.h"
@@ -57,7 +58,8 @@ ConfigFolder::ConfigFolder() {
     static std::atomic<int> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     root_ = std::filesystem::temp_directory_path() /
-            ("bigdata-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+            ("bigdata-test-" + std::to_string(stamp) + "-" +
+             std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(root_ / "config");
     ktfileutil::SetConfigRoot(root_.string());
 }
