@@ -1,8 +1,9 @@
 // The library's one seam over operating-system calls: a slim reader/writer lock.
 //
-// Windows: an SRWLOCK. POSIX: a fair reader/writer lock with the same semantics (see
-// SrwLock_posix.cpp): writers are served in the order they arrive, a stream of readers cannot
-// keep a writer out, and readers turned away by one writer get in before the next writer.
+// Windows: an SRWLOCK, which promises no order among waiters. POSIX: a reader/writer lock with
+// the same exclusion and, beyond it, fairness (see SrwLock_posix.cpp): writers are served in the
+// order they arrive, a stream of readers cannot keep a writer out, and readers turned away by one
+// writer get in before the next writer.
 // Neither is recursive; a thread must not acquire the lock it already holds, in either mode.
 // CMake picks the implementation file (SrwLock_windows.cpp or SrwLock_posix.cpp).
 #pragma once
