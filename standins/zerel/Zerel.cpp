@@ -10,13 +10,29 @@
 namespace {
 
 // Report reads the current sink without a lock, so that reporting threads never queue behind each
-// other. Each Report counts itself in `g_reporting` before it reads the sink; SetReportSink swaps
-// the sink, waits until no Report that may have read the old one is running, and destroys the
-// old sink at once, on the caller's thread. A sink never outlives its replacement by more than
-// that, so its code (often in the module that installed it) is never run after that module has
-// removed it. The sink installed last is never destroyed: nothing runs at exit.
+// other. Each Report counts itself in its thread's counter before it reads the sink; SetReportSink
+// swaps the sink, waits until no Report that may have read the old one is running, and destroys
+// the old sink at once, on the caller's thread. A sink never outlives its replacement by more
+// than that, so its code (often in the module that installed it) is never run after that module
+// has removed it. The sink installed last is never destroyed: nothing runs at exit.
 std::atomic<const zerel::ReportSink*> g_sink{nullptr};
-std::atomic<int> g_reporting{0};
+
+// The counters of running Reports: threads take one each, in turn, so that reporting threads
+// seldom write the same cache line (two lines, against adjacent-line prefetching). Threads that
+// share a counter only share its line; the count stays exact.
+constexpr unsigned kCounters = 64;
+struct alignas(128) ReportingCounter {
+    std::atomic<int> running{0};
+};
+ReportingCounter g_reporting[kCounters];
+std::atomic<unsigned> g_nextCounter{0};
+
+std::atomic<int>& MyCounter() {
+    // Trivially destructible, so that it registers nothing to run at thread end.
+    thread_local unsigned index = kCounters;
+    if (index == kCounters) index = g_nextCounter.fetch_add(1) % kCounters;
+    return g_reporting[index].running;
+}
 
 }  // namespace
 
@@ -48,11 +64,13 @@ bool Zerel::HasTime() const { return hasTime_; }
 int64_t Zerel::GetTime() const { return time_; }
 
 void Ovex::Report(Zerel& record) {
-    g_reporting.fetch_add(1, std::memory_order_seq_cst);
+    std::atomic<int>& running = MyCounter();
+    running.fetch_add(1, std::memory_order_seq_cst);
     const zerel::ReportSink* sink = g_sink.load(std::memory_order_seq_cst);
     struct Done {
-        ~Done() { g_reporting.fetch_sub(1, std::memory_order_release); }
-    } done;
+        std::atomic<int>& running;
+        ~Done() { running.fetch_sub(1, std::memory_order_release); }
+    } done{running};
     if (sink != nullptr) (*sink)(record);
 }
 
@@ -63,8 +81,12 @@ void SetReportSink(ReportSink sink) {
     if (sink) next = std::make_unique<const ReportSink>(std::move(sink));
     std::unique_ptr<const ReportSink> old(
         g_sink.exchange(next.release(), std::memory_order_seq_cst));
-    // A Report counted from here on reads the new sink; wait for those that may hold the old one.
-    while (old && g_reporting.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+    // A Report counted from here on reads the new sink; wait for those that may hold the old one:
+    // each counter, once seen at zero, holds none of them any more.
+    if (!old) return;
+    for (ReportingCounter& counter : g_reporting) {
+        while (counter.running.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+    }
 }
 
 }  // namespace zerel
