@@ -193,20 +193,31 @@ void RegisterScalingBenchmarks() {
     }
 }
 
+// Two ids in turn, so that every lookup searches the tables: a thread that looks up the same id
+// again is answered from what it found last.
+struct TwoIds {
+    std::string ids[2];
+    const std::string& Next() const {
+        thread_local unsigned turn = 0;
+        return ids[++turn & 1u];
+    }
+};
+
 void RegisterReloadBenchmarks() {
-    const std::string biId = GeneratedConfig::BiIdOf(kReportEventIndex);
+    const TwoIds biId{{GeneratedConfig::BiIdOf(kReportEventIndex),
+                       GeneratedConfig::BiIdOf(kReportEventIndex + 1)}};
     const int threads = std::min(8, std::max(1, Context().cores));
     benchmark::RegisterBenchmark("Lookup/OvexIdFromBI/idle",
                                  [biId](benchmark::State& state) {
                                      BigdataMapUtil& map = BigdataMapUtil::GetInstance();
-                                     Latency(state, 1, [&] { return map.OvexIdFromBI(biId); });
+                                     Latency(state, 1, [&] { return map.OvexIdFromBI(biId.Next()); });
                                  })
         ->UseManualTime()
         ->Iterations(1);
     benchmark::RegisterBenchmark("Floor/Lookup/OvexIdFromBI",
                                  [biId](benchmark::State& state) {
                                      const Floors& floors = *Context().floors;
-                                     Latency(state, 1, [&] { return floors.OvexIdFromBI(biId); });
+                                     Latency(state, 1, [&] { return floors.OvexIdFromBI(biId.Next()); });
                                  })
         ->UseManualTime()
         ->Iterations(1);
@@ -229,11 +240,11 @@ void RegisterReloadBenchmarks() {
                     const MapOfSize map(*config);
                     BigdataMapUtil& util = BigdataMapUtil::GetInstance();
                     if (pause < 0) {
-                        Latency(state, threads, [&] { return util.OvexIdFromBI(biId); });
+                        Latency(state, threads, [&] { return util.OvexIdFromBI(biId.Next()); });
                         return;
                     }
                     const Reloader reloader{std::chrono::milliseconds(pause)};
-                    Latency(state, threads, [&] { return util.OvexIdFromBI(biId); });
+                    Latency(state, threads, [&] { return util.OvexIdFromBI(biId.Next()); });
                     state.counters["reloads"] = static_cast<double>(reloader.Reloads());
                 })
                 ->UseManualTime()

@@ -1,6 +1,7 @@
 #include "BigdataMapUtil.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -18,6 +19,47 @@ namespace {
 // Exactly "true" switches a channel on; anything else, absence included, is off.
 bool IsEnabled(const KtXmlElement& element) { return element.Attribute("enable") == "true"; }
 
+// The last BI id this thread looked up in biToOvexMap, and what it maps to there (-1: nothing),
+// in the tables of `generation` (0: nothing remembered). Trivially destructible, so that using
+// it registers nothing to run at thread end.
+struct LastBiLookup {
+    unsigned generation;
+    unsigned char length;
+    char biId[43];
+    int ovexId;
+};
+thread_local LastBiLookup t_lastBiLookup{};
+
+// True when this thread last looked up `biId` in the tables of `generation`; `ovexId` is then
+// what it found.
+bool RecallBiLookup(unsigned generation, const std::string& biId, int& ovexId) {
+    const LastBiLookup& last = t_lastBiLookup;
+    if (last.generation != generation || last.length != biId.size() ||
+        std::memcmp(last.biId, biId.data(), biId.size()) != 0) {
+        return false;
+    }
+    ovexId = last.ovexId;
+    return true;
+}
+
+void RememberBiLookup(unsigned generation, const std::string& biId, int ovexId) {
+    LastBiLookup& last = t_lastBiLookup;
+    if (biId.size() > sizeof(last.biId)) {
+        last.generation = 0;
+        return;
+    }
+    last.generation = generation;
+    last.length = static_cast<unsigned char>(biId.size());
+    std::memcpy(last.biId, biId.data(), biId.size());
+    last.ovexId = ovexId;
+}
+
+// Moves `generation` on; 0 is never used, as it means "nothing remembered".
+void NextGeneration(std::atomic<unsigned>& generation) {
+    const unsigned next = generation.load(std::memory_order_relaxed) + 1;
+    generation.store(next == 0 ? 1 : next, std::memory_order_release);
+}
+
 }  // namespace
 
 struct BigdataMapUtil::Tables {
@@ -31,7 +73,9 @@ BigdataMapUtil& BigdataMapUtil::GetInstance() {
     return instance;
 }
 
-BigdataMapUtil::BigdataMapUtil() : loaded(false), reading(nullptr) { ClearStoredContent(); }
+BigdataMapUtil::BigdataMapUtil() : loaded(false), reading(nullptr), generation(1) {
+    ClearStoredContent();
+}
 
 BigdataMapUtil::~BigdataMapUtil() { ClearStoredContent(); }
 
@@ -39,6 +83,7 @@ void BigdataMapUtil::ClearStoredContent() {
     biToOvexMap.clear();
     ovexToBiMap.clear();
     reportInfoMap.clear();
+    NextGeneration(generation);
     loaded = false;
 }
 
@@ -97,6 +142,7 @@ bool BigdataMapUtil::ParseBigdataMap(const std::string& path) {
         biToOvexMap = std::move(fresh.biToOvexMap);
         ovexToBiMap = std::move(fresh.ovexToBiMap);
         reportInfoMap = std::move(fresh.reportInfoMap);
+        NextGeneration(generation);
     }
     if (!read) logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml wrong format!");
     // The earlier tables are released here, with no lock held.
@@ -153,10 +199,17 @@ bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
     return true;
 }
 
+// OvexIdFromBI and IsBIIdMaped answer a repeated lookup of the same BI id on one thread from
+// what it found last, while the tables it found it in are still in place: the same answer a
+// lookup under the lock would give at the moment `generation` is read.
 int BigdataMapUtil::OvexIdFromBI(const std::string& biId) {
+    int ovexId = Zerel::INVALID_NUM;
+    if (RecallBiLookup(generation.load(std::memory_order_acquire), biId, ovexId)) return ovexId;
     port::SharedGuard guard(lock);
     const auto it = biToOvexMap.find(biId);
-    return it == biToOvexMap.end() ? Zerel::INVALID_NUM : it->second;
+    ovexId = it == biToOvexMap.end() ? Zerel::INVALID_NUM : it->second;
+    RememberBiLookup(generation.load(std::memory_order_relaxed), biId, ovexId);
+    return ovexId;
 }
 
 std::string BigdataMapUtil::BIIdFromOvex(int ovexId) {
@@ -171,8 +224,8 @@ bool BigdataMapUtil::IsOvexIdMaped(int ovexId) {
 }
 
 bool BigdataMapUtil::IsBIIdMaped(const std::string& biId) {
-    port::SharedGuard guard(lock);
-    return biToOvexMap.count(biId) != 0;
+    // Every mapped id has an Ovex id of 0 or more.
+    return OvexIdFromBI(biId) != Zerel::INVALID_NUM;
 }
 
 bool BigdataMapUtil::IsUlsdkEnable(const std::string& biId) {

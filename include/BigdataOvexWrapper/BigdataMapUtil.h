@@ -15,6 +15,7 @@
 // destroyed then.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -70,6 +71,10 @@ class BIGDATA_OVEX_API BigdataMapUtil {
     port::TicketMutex reloadMutex;
     bool loaded BIGDATA_GUARDED_BY(reloadMutex);
     Tables* reading BIGDATA_GUARDED_BY(reloadMutex);
+
+    // Changed, with lock held exclusively, each time the tables are replaced; read without the
+    // lock, so that a thread can tell that the tables it last looked up in are still in place.
+    std::atomic<unsigned> generation;
 
     // State below is protected by lock.
     std::map<std::string, int> biToOvexMap BIGDATA_GUARDED_BY(lock);
