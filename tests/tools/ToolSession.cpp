@@ -35,6 +35,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return pointers;
 }
 
+}  // namespace
+
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -46,8 +48,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
     return lines;
 }
-
-}  // namespace
 
 void ToolSession::Start(const std::vector<std::string>& args) {
     // A tool that dies early must fail the test, not end it through a write to a closed pipe.

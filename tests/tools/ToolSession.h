@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// The lines of `text`, without their line ends; a last line without one counts too.
+std::vector<std::string> SplitLines(const std::string& text);
+
 class ToolSession {
   public:
     // Starts `bigdata-host --json OPTIONS... run`.

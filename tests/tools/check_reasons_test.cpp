@@ -101,15 +101,7 @@ Outcome RunCheckAsNobody(const std::string& root) {
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    Lines lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return Parse(WIFEXITED(status) ? WEXITSTATUS(status) : -1, lines);
+    return Parse(WIFEXITED(status) ? WEXITSTATUS(status) : -1, SplitLines(text));
 }
 
 class CheckReasonsTest : public ::testing::Test {
