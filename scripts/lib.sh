@@ -1,7 +1,8 @@
 # Shared helpers of the project's scripts. Source it; do not run it.
 
 # Installs the named Debian packages that are not installed yet (apt-get, through sudo when not
-# root). Runs 'apt-get update' once per script run, and only when something is missing.
+# root). Runs 'apt-get update' once per script run, and only when something is missing. Waits up
+# to ten minutes for another apt or dpkg run to release the package database.
 ensure_packages() {
     local missing=()
     local pkg
@@ -21,10 +22,11 @@ ensure_packages() {
     fi
     echo "Installing: ${missing[*]}"
     if [ -z "${BIGDATA_APT_UPDATED:-}" ]; then
-        "${sudo[@]}" apt-get update -qq
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
         export BIGDATA_APT_UPDATED=1
     fi
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        --no-install-recommends \
         "${missing[@]}"
 }
 
