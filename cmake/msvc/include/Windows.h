@@ -1,0 +1,3 @@
+// <Windows.h> as Windows' case-insensitive file system finds it.
+#pragma once
+#include <windows.h>

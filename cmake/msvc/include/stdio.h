@@ -1,0 +1,19 @@
+// Wine's stdio.h with the C99 scanf forms that take a va_list.
+#pragma once
+#include_next <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+static __inline int __cdecl vfscanf(FILE* _Stream, const char* _Format, va_list _Args) {
+    return __stdio_common_vfscanf(_CRT_INTERNAL_LOCAL_SCANF_OPTIONS, _Stream, _Format, NULL, _Args);
+}
+static __inline int __cdecl vscanf(const char* _Format, va_list _Args) {
+    return vfscanf(stdin, _Format, _Args);
+}
+static __inline int __cdecl vsscanf(const char* _Buffer, const char* _Format, va_list _Args) {
+    return __stdio_common_vsscanf(_CRT_INTERNAL_LOCAL_SCANF_OPTIONS, _Buffer, (size_t)-1, _Format, NULL, _Args);
+}
+#ifdef __cplusplus
+}
+#endif
