@@ -2,9 +2,13 @@
 #
 # MSVC (and clang-cl): /W4 and standard conformance. C4251 ("needs to have dll-interface") fires
 # for every standard-library member of an exported class; hosts and the DLL are built with one
-# compiler and one runtime, which is the case that warning guards against, so it is off.
+# compiler and one runtime, which is the case that warning guards against, so it is off. clang-cl
+# also takes the GCC-style warnings of the other builds.
 function(bigdata_set_warnings target)
-    if(MSVC)
+    if(MSVC AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE /W4 /permissive- /wd4251
+            -Wpedantic -Wshadow -Wnon-virtual-dtor)
+    elseif(MSVC)
         target_compile_options(${target} PRIVATE /W4 /permissive- /wd4251)
     else()
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)

@@ -13,6 +13,10 @@
 
 class BIGDATA_OVEX_API BigdataReportRouter {
   public:
+    // Only static operations and no data: nothing to assign. (Left implicit, an exported class's
+    // assignments would be exported beside the interface.)
+    BigdataReportRouter& operator=(const BigdataReportRouter&) = delete;
+
     // Loads the report map, then the catalogue (each only until it has loaded once).
     static void Init();
 

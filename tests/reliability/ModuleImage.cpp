@@ -1,9 +1,6 @@
 #include "ModuleImage.h"
 
-#include <cxxabi.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -103,13 +100,6 @@ void ReadPe(const Bytes& file, Image& image) {
     }
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-}
-
 }  // namespace
 
 Image Read(const std::string& path) {
@@ -125,18 +115,11 @@ Image Read(const std::string& path) {
     return image;
 }
 
-std::string Readable(const std::string& mangled) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
-    std::free(demangled);
-    ReplaceAll(name,
-               "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
-               "std::string");
-    ReplaceAll(name, "std::vector<std::string, std::allocator<std::string > >",
-               "std::vector<std::string>");
-    ReplaceAll(name, "[abi:cxx11]", "");
-    return name;
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
 }
 
 }  // namespace moduleimage

@@ -22,8 +22,13 @@ struct Image {
 
 Image Read(const std::string& path);
 
-// The demangled name, with the standard narrow string type written std::string and ABI tags
-// dropped, so that the names read alike from both systems' images.
+// The demangled name in one form for every ABI: qualified name and parameter types only, the
+// standard narrow string type written std::string, ABI tags dropped, so that the names read alike
+// from every system's images. One file per C++ ABI defines it (ModuleImage_itanium.cpp,
+// ModuleImage_msvc.cpp).
 std::string Readable(const std::string& mangled);
+
+// Replaces every occurrence of `from` in `text` by `to`.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 
 }  // namespace moduleimage

@@ -5,6 +5,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+_ACRTIMP errno_t __cdecl _get_stream_buffer_pointers(FILE* _Stream, char*** _Base, char*** _Ptr, int** _Count);
+
 static __inline int __cdecl vfscanf(FILE* _Stream, const char* _Format, va_list _Args) {
     return __stdio_common_vfscanf(_CRT_INTERNAL_LOCAL_SCANF_OPTIONS, _Stream, _Format, NULL, _Args);
 }

@@ -6,3 +6,14 @@
 #undef _InterlockedCompareExchange128
 #undef InterlockedCompareExchange128
 #define InterlockedCompareExchange128 _InterlockedCompareExchange128
+
+// The SDK's name for the stack walk that kernel32.dll exports as RtlCaptureStackBackTrace.
+#ifdef __cplusplus
+extern "C" {
+#endif
+NTSYSAPI WORD NTAPI RtlCaptureStackBackTrace(DWORD FramesToSkip, DWORD FramesToCapture, PVOID* BackTrace,
+                                             PDWORD BackTraceHash);
+#ifdef __cplusplus
+}
+#endif
+#define CaptureStackBackTrace RtlCaptureStackBackTrace

@@ -1,0 +1,123 @@
+# Cross build for 64-bit Windows with the Microsoft C++ ABI: clang-cl and lld-link (Debian: clang-19,
+# lld-19, llvm-19), Microsoft's STL from its sources, Wine's C runtime and Windows headers
+# (libwine-dev) and Wine's runtime DLLs (wine64), under which the test programs run.
+#
+#   cmake --preset msvc        # or: cmake -S . -B build/msvc -G Ninja \
+#                              #   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/clang-cl-msvc.cmake
+#
+# BIGDATA_MSVC_STL names the STL's source tree (a clone of microsoft/STL at tag vs-2022-17.14);
+# default ../shared/vendor/microsoft-stl beside the project. Before the project itself is
+# configured, this file configures and builds the sysroot project in cmake/msvc (the static parts
+# of the C runtime and the STL, import libraries) in <build>/msvc-sysroot.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+
+get_filename_component(_bigdata_root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+get_filename_component(_bigdata_stl_default ${_bigdata_root}/../shared/vendor/microsoft-stl ABSOLUTE)
+set(BIGDATA_MSVC_STL ${_bigdata_stl_default} CACHE PATH
+    "Source tree of Microsoft's STL (tag vs-2022-17.14), with stl/inc and stl/src")
+if(NOT EXISTS ${BIGDATA_MSVC_STL}/stl/inc/yvals_core.h OR NOT EXISTS ${BIGDATA_MSVC_STL}/stl/src/nothrow.cpp)
+    message(FATAL_ERROR "Microsoft's STL sources not found in ${BIGDATA_MSVC_STL} (stl/inc, stl/src): "
+        "set BIGDATA_MSVC_STL to a clone of microsoft/STL at tag vs-2022-17.14")
+endif()
+set(BIGDATA_WINE_INCLUDE /usr/include/wine/wine CACHE PATH "Wine's headers (libwine-dev), with msvcrt/ and windows/")
+set(BIGDATA_WINE_DLLS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows CACHE PATH "Wine's 64-bit Windows DLLs (wine64)")
+foreach(_bigdata_path IN ITEMS ${BIGDATA_WINE_INCLUDE}/msvcrt/corecrt.h ${BIGDATA_WINE_DLLS}/ucrtbase.dll)
+    if(NOT EXISTS ${_bigdata_path})
+        message(FATAL_ERROR "${_bigdata_path} not found (Debian packages libwine-dev and wine64; "
+            "BIGDATA_WINE_INCLUDE, BIGDATA_WINE_DLLS)")
+    endif()
+endforeach()
+
+# Debian's clang-19 has no clang-cl name; clang takes its driver mode from the name it is started by.
+find_program(BIGDATA_CLANG_19 NAMES clang-19 REQUIRED)
+find_program(CMAKE_LINKER NAMES lld-link-19 REQUIRED)
+find_program(CMAKE_AR NAMES llvm-lib-19 REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES llvm-rc-19 REQUIRED)
+find_program(BIGDATA_LLVM_READOBJ NAMES llvm-readobj-19 REQUIRED)
+find_program(BIGDATA_LLVM_DLLTOOL NAMES llvm-dlltool-19 REQUIRED)
+if(NOT BIGDATA_MSVC_TOOLS)
+    set(BIGDATA_MSVC_TOOLS ${CMAKE_BINARY_DIR}/msvc-tools)
+endif()
+if(NOT EXISTS ${BIGDATA_MSVC_TOOLS}/clang-cl)
+    file(MAKE_DIRECTORY ${BIGDATA_MSVC_TOOLS})
+    file(CREATE_LINK ${BIGDATA_CLANG_19} ${BIGDATA_MSVC_TOOLS}/clang-cl SYMBOLIC)
+endif()
+set(CMAKE_C_COMPILER ${BIGDATA_MSVC_TOOLS}/clang-cl)
+set(CMAKE_CXX_COMPILER ${BIGDATA_MSVC_TOOLS}/clang-cl)
+set(CMAKE_MT "")
+
+# Headers: ours first (the compiler runtime's, and the fixes over Wine's), then the STL's, then
+# Wine's C runtime and Windows headers. /X: nothing from the INCLUDE environment variable.
+# WINE_UNICODE_NATIVE: WCHAR is wchar_t, as in the Windows SDK. The STL's vectorized algorithms
+# are not used (cmake/msvc/CMakeLists.txt says why).
+set(_bigdata_includes
+    ${_bigdata_root}/cmake/msvc/include ${BIGDATA_MSVC_STL}/stl/inc
+    ${BIGDATA_WINE_INCLUDE}/msvcrt ${BIGDATA_WINE_INCLUDE}/windows)
+set(_bigdata_flags "--target=x86_64-pc-windows-msvc -fms-compatibility-version=19.44 /X")
+foreach(_bigdata_dir IN LISTS _bigdata_includes)
+    string(APPEND _bigdata_flags " /imsvc ${_bigdata_dir}")
+endforeach()
+string(APPEND _bigdata_flags " -DWINE_UNICODE_NATIVE -D_USE_STD_VECTOR_ALGORITHMS=0")
+set(CMAKE_C_FLAGS_INIT "${_bigdata_flags}")
+set(CMAKE_CXX_FLAGS_INIT "${_bigdata_flags}")
+# llvm-rc preprocesses with clang; it finds the Windows headers through /I.
+set(CMAKE_RC_FLAGS_INIT "/I ${_bigdata_root}/cmake/msvc/include /I ${BIGDATA_WINE_INCLUDE}/windows /I ${BIGDATA_WINE_INCLUDE}/msvcrt")
+# Every warning fails the build.
+set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+# The release runtime DLLs in every configuration: there is no debug runtime here.
+set(CMAKE_MSVC_RUNTIME_LIBRARY MultiThreadedDLL)
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BIGDATA_MSVC_STL BIGDATA_MSVC_TOOLS BIGDATA_MSVC_SYSROOT
+    BIGDATA_WINE_INCLUDE BIGDATA_WINE_DLLS)
+
+if(BIGDATA_MSVC_BOOTSTRAP)
+    # The sysroot project itself: static libraries only, nothing to link yet.
+    set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+    return()
+endif()
+
+if(NOT BIGDATA_MSVC_SYSROOT)
+    set(BIGDATA_MSVC_SYSROOT ${CMAKE_BINARY_DIR}/msvc-sysroot)
+endif()
+get_property(_bigdata_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+if(NOT _bigdata_in_try_compile)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -S ${_bigdata_root}/cmake/msvc -B ${BIGDATA_MSVC_SYSROOT} -G Ninja
+            -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_LIST_FILE} -DBIGDATA_MSVC_BOOTSTRAP=ON
+            -DBIGDATA_MSVC_TOOLS=${BIGDATA_MSVC_TOOLS} -DBIGDATA_MSVC_STL=${BIGDATA_MSVC_STL}
+            -DBIGDATA_WINE_INCLUDE=${BIGDATA_WINE_INCLUDE} -DBIGDATA_WINE_DLLS=${BIGDATA_WINE_DLLS}
+            -DBIGDATA_LLVM_READOBJ=${BIGDATA_LLVM_READOBJ} -DBIGDATA_LLVM_DLLTOOL=${BIGDATA_LLVM_DLLTOOL}
+            -DCMAKE_BUILD_TYPE=Release
+        OUTPUT_VARIABLE _bigdata_out ERROR_VARIABLE _bigdata_out RESULT_VARIABLE _bigdata_result)
+    if(_bigdata_result EQUAL 0)
+        execute_process(COMMAND ${CMAKE_COMMAND} --build ${BIGDATA_MSVC_SYSROOT}
+            OUTPUT_VARIABLE _bigdata_out ERROR_VARIABLE _bigdata_out RESULT_VARIABLE _bigdata_result)
+    endif()
+    if(NOT _bigdata_result EQUAL 0)
+        message(FATAL_ERROR "Building the Microsoft-ABI sysroot in ${BIGDATA_MSVC_SYSROOT} failed:\n${_bigdata_out}")
+    endif()
+endif()
+
+# Link against the sysroot: the compiler's objects ask for msvcrt.lib, oldnames.lib and (through
+# the STL's headers) msvcprt.lib, which the sysroot provides; no manifest tool here.
+foreach(_bigdata_kind IN ITEMS EXE SHARED MODULE)
+    set(CMAKE_${_bigdata_kind}_LINKER_FLAGS_INIT "/LIBPATH:${BIGDATA_MSVC_SYSROOT}/lib /MANIFEST:NO")
+endforeach()
+set(CMAKE_CXX_STANDARD_LIBRARIES "kernel32.lib user32.lib advapi32.lib" CACHE STRING "Libraries linked into every program and DLL")
+set(CMAKE_C_STANDARD_LIBRARIES "kernel32.lib user32.lib advapi32.lib" CACHE STRING "Libraries linked into every program and DLL")
+
+# Libraries and packages only from the sysroot (GoogleTest, nlohmann-json and CLI11 come from the
+# find modules in modules/, as in the MinGW build); programs from the build machine.
+set(CMAKE_FIND_ROOT_PATH ${BIGDATA_MSVC_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/modules)
+list(REMOVE_DUPLICATES CMAKE_MODULE_PATH)
+
+# Test discovery and CTest start the programs through Wine, as in the MinGW build.
+find_program(BIGDATA_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine)
+if(BIGDATA_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${BIGDATA_WINE})
+endif()
