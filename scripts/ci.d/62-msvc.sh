@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# CI stage: builds everything for 64-bit Windows with the Microsoft C++ ABI (clang-cl, lld-link,
+# Microsoft's STL from its sources, the sysroot of cmake/msvc) and runs the whole test suite under
+# Wine, in a fresh Wine prefix started as the MinGW stage starts its own; checks that the objects
+# the DLL is made of carry the runtime-mismatch records and that the linker enforces them; then
+# installs the build and builds examples/host against the installed prefix alone and runs it.
+#
+# Microsoft's STL comes from BIGDATA_MSVC_STL (default ../shared/vendor/microsoft-stl). Without
+# it the stage fails in CI (CI=true) and is skipped elsewhere, with one line that says so.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib.sh
+
+stl=${BIGDATA_MSVC_STL:-$(cd .. && pwd)/shared/vendor/microsoft-stl}
+if [ ! -f "$stl/stl/inc/yvals_core.h" ]; then
+    if [ "${CI:-}" = true ]; then
+        echo "msvc stage: Microsoft's STL sources not found in $stl (BIGDATA_MSVC_STL)" >&2
+        exit 1
+    fi
+    echo "msvc stage SKIPPED: Microsoft's STL sources not found in $stl (set BIGDATA_MSVC_STL)"
+    exit 0
+fi
+
+ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" clang-19 lld-19 llvm-19 libwine-dev wine64 googletest
+
+wine=$(dpkg -L wine64 | grep -m 1 '/wine64$' || true)
+wineserver=$(dpkg -L wine64 | grep -m 1 '/wineserver64$' || true)
+[ -x "$wine" ] && [ -x "$wineserver" ] || { echo "wine64 launcher not found"; exit 1; }
+
+build=${BIGDATA_MSVC_BUILD_DIR:-build/msvc}
+work=$(mktemp -d "${TMPDIR:-/tmp}/bigdata-msvc.XXXXXX")
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+export LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+started=$SECONDS
+# The prefix boots once and settles before the one kept-alive server starts (see 60-windows.sh).
+mkdir -p "$WINEPREFIX"
+{
+    "$wine" cmd.exe /c exit >"$work/wineboot.log" 2>&1 &&
+        timeout 120 "$wineserver" -w >>"$work/wineboot.log" 2>&1 &&
+        "$wineserver" -p >"$work/wineserver.log" 2>&1 &&
+        "$wine" cmd.exe /c exit >>"$work/wineboot.log" 2>&1
+} &
+boot=$!
+wine_logs() {
+    local log
+    for log in wineboot wineserver wine-run; do
+        [ -s "$work/$log.log" ] && { echo "--- $log.log"; cat "$work/$log.log"; }
+    done
+    return 0
+}
+export BIGDATA_WINE_RUN_LOG=$work/wine-run.log
+
+# Configuring builds the sysroot (cmake/msvc) first, in $build/msvc-sysroot.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/clang-cl-msvc.cmake -DBIGDATA_MSVC_STL="$stl" \
+    -DBIGDATA_WINE="$wine" -DBIGDATA_BUILD_BENCHMARKS=OFF -DBIGDATA_INSTALL=ON
+cmake --build "$build" -j "$(bigdata_jobs)" --target BigdataOvexWrapper bigdata_test_support
+wait "$boot" || { wine_logs; echo "wine prefix creation failed"; exit 1; }
+cmake --build "$build" -j "$(bigdata_jobs)" || { wine_logs; exit 1; }
+echo "msvc build: $((SECONDS - started)) s"
+
+tested=$SECONDS
+(cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure) || { wine_logs; exit 1; }
+echo "msvc tests: $((SECONDS - tested)) s"
+if [ -s "$BIGDATA_WINE_RUN_LOG" ]; then
+    echo "programs started again after Wine failed to start them:"
+    cat "$BIGDATA_WINE_RUN_LOG"
+fi
+
+# The runtime-mismatch records. A linker reads them from the objects and keeps none in the DLL,
+# so they are checked where they live: in every object the DLL is linked from. Then an object
+# built for the other iterator-debugging level must not link with them.
+objects=("$build"/CMakeFiles/bigdata_core_objects.dir/*/*.obj)
+[ -f "${objects[0]}" ] || { echo "no objects of the DLL in $build"; exit 1; }
+for object in "${objects[@]}"; do
+    strings=$(llvm-strings-19 "$object")
+    for record in '/FAILIFMISMATCH:"_ITERATOR_DEBUG_LEVEL=0"' '/FAILIFMISMATCH:"RuntimeLibrary=MD_DynamicRelease"'; do
+        grep -qF "$record" <<< "$strings" || { echo "$object lacks $record"; exit 1; }
+    done
+done
+cat > "$work/mismatch.cpp" <<'SOURCE'
+#include <BigdataOvexWrapper/BigdataMapUtil.h>
+int main() { return BigdataMapUtil::GetInstance().IsOvexIdMaped(0) ? 0 : 1; }
+SOURCE
+if "$build/msvc-tools/clang-cl" $(sed -n 's/^CMAKE_CXX_FLAGS:STRING=//p' "$build/CMakeCache.txt") \
+    /MD /EHsc -D_ITERATOR_DEBUG_LEVEL=1 -DBIGDATA_OVEX_STATIC_DEFINE /Iinclude /Iinclude/BigdataOvexWrapper \
+    /Iplatform /I"$build/generated" /c /Fo"$work/mismatch.obj" -- "$work/mismatch.cpp" >/dev/null &&
+    lld-link-19 /nologo /out:"$work/mismatch.exe" "$work/mismatch.obj" "$build/lib/bigdata_core.lib" \
+        /LIBPATH:"$build/msvc-sysroot/lib" >"$work/mismatch.log" 2>&1; then
+    echo "an object with _ITERATOR_DEBUG_LEVEL=1 linked with the library's objects"; exit 1
+fi
+grep -q "mismatch detected for '_ITERATOR_DEBUG_LEVEL'" "$work/mismatch.log" ||
+    { echo "no _ITERATOR_DEBUG_LEVEL mismatch reported:"; cat "$work/mismatch.log"; exit 1; }
+echo "msvc mismatch records: ${#objects[@]} objects, both records each; a mismatch fails the link"
+
+# The installed prefix: the DLL, its import library, the headers and the CMake package, with
+# the stand-ins component for the example host; the host built against that prefix alone.
+installed=$SECONDS
+prefix=$work/install
+cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --component standins >/dev/null
+for file in bin/BigdataOvexWrapper.dll lib/BigdataOvexWrapper.lib \
+    include/BigdataOvexWrapper/NuBiDataReportWrapper.h \
+    lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperConfig.cmake; do
+    [ -f "$prefix/$file" ] || { echo "the install lacks $file"; exit 1; }
+done
+cp -r "$prefix/share/BigdataOvexWrapper/config" "$prefix/bin/"
+cmake -S examples/host -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/clang-cl-msvc.cmake" -DBIGDATA_MSVC_STL="$stl" \
+    -DBIGDATA_MSVC_SYSROOT="$PWD/$build/msvc-sysroot" \
+    -DBigdataOvexWrapper_DIR="$prefix/lib/cmake/BigdataOvexWrapper" >/dev/null
+cmake --build "$work/host" -j "$(bigdata_jobs)" >/dev/null
+cp "$work/host/example-host.exe" "$prefix/bin/"
+output=$(sh cmake/toolchains/wine-run.sh "$wine" "$prefix/bin/example-host.exe") ||
+    { echo "$output"; wine_logs; exit 1; }
+echo "$output"
+[ "$(grep -c 'reached the event service' <<< "$output")" -eq 1 ] ||
+    { echo "the example host did not report exactly one event"; exit 1; }
+echo "msvc install and example host: $((SECONDS - installed)) s"
+echo "msvc stage passed in $((SECONDS - started)) s"
