@@ -180,6 +180,12 @@ checkout=/root/BigdataOvexWrapper
 git clone --quiet --no-checkout "$project" "$root$checkout"
 git -C "$root$checkout" checkout --quiet --detach "$commit"
 echo "clone at $commit"
+# The shared folder beside the project (Microsoft's STL for the Microsoft-ABI stage, ...), where
+# the stages look for it: ../shared from the clone.
+if [ -d "$project/../shared" ]; then
+    cp -a "$project/../shared" "$root$(dirname "$checkout")/shared"
+    echo "shared folder copied from $(cd "$project/.." && pwd)/shared"
+fi
 
 export -f end_processes_in unmount_all run_in_namespace
 unshare --mount --propagation private \

@@ -39,6 +39,11 @@ BIGDATA_BASE_PACKAGES=(cmake ninja-build g++ pkg-config libtinyxml2-dev nlohmann
 # the frames of glibc's internal functions have no names.
 BIGDATA_CLANG_PACKAGES=(clang libclang-rt-14-dev llvm-14 libc6-dbg binutils)
 
+# What the Microsoft-ABI build needs beyond the base: clang-cl and lld-link (clang 19), the LLVM
+# tools that make its libraries and resources, Wine's C runtime and Windows headers, Wine with its
+# runtime DLLs, and GoogleTest's sources.
+BIGDATA_MSVC_PACKAGES=(clang-19 lld-19 llvm-19 libwine-dev wine64 googletest)
+
 # Hands llvm-14's llvm-symbolizer to the sanitizer runtimes (ASAN_SYMBOLIZER_PATH, and
 # external_symbolizer_path appended to ASAN_OPTIONS, UBSAN_OPTIONS and TSAN_OPTIONS, so call it
 # after setting them): clang 14's runtimes look for an unversioned llvm-symbolizer on PATH, which

@@ -21,7 +21,7 @@ if [ ! -f "$stl/stl/inc/yvals_core.h" ]; then
     exit 0
 fi
 
-ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" clang-19 lld-19 llvm-19 libwine-dev wine64 googletest
+ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" "${BIGDATA_MSVC_PACKAGES[@]}"
 
 wine=$(dpkg -L wine64 | grep -m 1 '/wine64$' || true)
 wineserver=$(dpkg -L wine64 | grep -m 1 '/wineserver64$' || true)
