@@ -100,3 +100,56 @@ bigdata_release_tree() {
     build=${BIGDATA_BUILD_DIR:-build/release}
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 }
+
+# Starts Wine for a stage's test programs, in a fresh prefix in the folder $1 (which the stage
+# removes): sets `wine` and `wineserver` (Debian's wine64 launcher and server), exports the prefix
+# and Wine's settings, and boots the prefix in the background; `wait "$bigdata_wine_boot"` before
+# the first program runs. bigdata_wine_logs then prints what Wine said. The stage's exit trap
+# should stop the server: "$wineserver" -k.
+bigdata_wine_start() {
+    bigdata_wine_work=$1
+    wine=$(dpkg -L wine64 | grep -m 1 '/wine64$' || true)
+    wineserver=$(dpkg -L wine64 | grep -m 1 '/wineserver64$' || true)
+    [ -x "$wine" ] && [ -x "$wineserver" ] || { echo "wine64 launcher not found"; return 1; }
+    export WINEPREFIX=$bigdata_wine_work/prefix WINEARCH=win64 WINEDEBUG=-all
+    # Wine names files in the locale's character set; the tests' non-ASCII folder names need
+    # UTF-8, whatever locale the stage starts in.
+    export LC_ALL=C.UTF-8
+    # No Mono or Gecko: nothing here needs them, and the prefix must not try to fetch them.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # wine-run.sh notes here each program it started again after Wine failed to start it.
+    export BIGDATA_WINE_RUN_LOG=$bigdata_wine_work/wine-run.log
+    # The prefix is made by one boot, which runs as soon as the first program starts in the new
+    # prefix, and is left to settle: a "wineboot --init" of its own would boot it a second time,
+    # with a second service manager beside the first. When every program of that boot has ended,
+    # the server writes the registry and exits, and "wineserver -w" returns. Only then does the
+    # server for the rest of the stage start, kept alive throughout ("-p") rather than one per
+    # burst of test programs; its session starts once, with the first program. This all runs
+    # while CMake configures and the libraries compile.
+    mkdir -p "$WINEPREFIX"
+    {
+        "$wine" cmd.exe /c exit >"$bigdata_wine_work/wineboot.log" 2>&1 &&
+            timeout 120 "$wineserver" -w >>"$bigdata_wine_work/wineboot.log" 2>&1 &&
+            "$wineserver" -p >"$bigdata_wine_work/wineserver.log" 2>&1 &&
+            "$wine" cmd.exe /c exit >>"$bigdata_wine_work/wineboot.log" 2>&1
+    } &
+    bigdata_wine_boot=$!
+}
+
+# What Wine printed at start-up, what its server printed and the programs wine-run.sh started
+# again: a failure under Wine shows them.
+bigdata_wine_logs() {
+    local log
+    for log in wineboot wineserver wine-run; do
+        [ -s "$bigdata_wine_work/$log.log" ] && { echo "--- $log.log"; cat "$bigdata_wine_work/$log.log"; }
+    done
+    return 0
+}
+
+# Lists the programs that wine-run.sh started again after Wine failed to start them, if any.
+bigdata_wine_restarts() {
+    if [ -s "$BIGDATA_WINE_RUN_LOG" ]; then
+        echo "programs started again after Wine failed to start them:"
+        cat "$BIGDATA_WINE_RUN_LOG"
+    fi
+}

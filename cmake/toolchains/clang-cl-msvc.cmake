@@ -106,18 +106,6 @@ endforeach()
 set(CMAKE_CXX_STANDARD_LIBRARIES "kernel32.lib user32.lib advapi32.lib" CACHE STRING "Libraries linked into every program and DLL")
 set(CMAKE_C_STANDARD_LIBRARIES "kernel32.lib user32.lib advapi32.lib" CACHE STRING "Libraries linked into every program and DLL")
 
-# Libraries and packages only from the sysroot (GoogleTest, nlohmann-json and CLI11 come from the
-# find modules in modules/, as in the MinGW build); programs from the build machine.
+# Libraries and packages only from the sysroot; the rest as in the MinGW build.
 set(CMAKE_FIND_ROOT_PATH ${BIGDATA_MSVC_SYSROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/modules)
-list(REMOVE_DUPLICATES CMAKE_MODULE_PATH)
-
-# Test discovery and CTest start the programs through Wine, as in the MinGW build.
-find_program(BIGDATA_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine)
-if(BIGDATA_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${BIGDATA_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsCross.cmake)

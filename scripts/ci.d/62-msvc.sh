@@ -23,15 +23,8 @@ fi
 
 ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" "${BIGDATA_MSVC_PACKAGES[@]}"
 
-wine=$(dpkg -L wine64 | grep -m 1 '/wine64$' || true)
-wineserver=$(dpkg -L wine64 | grep -m 1 '/wineserver64$' || true)
-[ -x "$wine" ] && [ -x "$wineserver" ] || { echo "wine64 launcher not found"; exit 1; }
-
 build=${BIGDATA_MSVC_BUILD_DIR:-build/msvc}
 work=$(mktemp -d "${TMPDIR:-/tmp}/bigdata-msvc.XXXXXX")
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-export LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
     "$wineserver" -k 2>/dev/null || true
     rm -rf "$work"
@@ -39,40 +32,22 @@ cleanup() {
 trap cleanup EXIT
 
 started=$SECONDS
-# The prefix boots once and settles before the one kept-alive server starts (see 60-windows.sh).
-mkdir -p "$WINEPREFIX"
-{
-    "$wine" cmd.exe /c exit >"$work/wineboot.log" 2>&1 &&
-        timeout 120 "$wineserver" -w >>"$work/wineboot.log" 2>&1 &&
-        "$wineserver" -p >"$work/wineserver.log" 2>&1 &&
-        "$wine" cmd.exe /c exit >>"$work/wineboot.log" 2>&1
-} &
-boot=$!
-wine_logs() {
-    local log
-    for log in wineboot wineserver wine-run; do
-        [ -s "$work/$log.log" ] && { echo "--- $log.log"; cat "$work/$log.log"; }
-    done
-    return 0
-}
-export BIGDATA_WINE_RUN_LOG=$work/wine-run.log
+# The same fresh prefix, boot and kept-alive server as the MinGW stage.
+bigdata_wine_start "$work"
 
 # Configuring builds the sysroot (cmake/msvc) first, in $build/msvc-sysroot.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/clang-cl-msvc.cmake -DBIGDATA_MSVC_STL="$stl" \
     -DBIGDATA_WINE="$wine" -DBIGDATA_BUILD_BENCHMARKS=OFF -DBIGDATA_INSTALL=ON
 cmake --build "$build" -j "$(bigdata_jobs)" --target BigdataOvexWrapper bigdata_test_support
-wait "$boot" || { wine_logs; echo "wine prefix creation failed"; exit 1; }
-cmake --build "$build" -j "$(bigdata_jobs)" || { wine_logs; exit 1; }
+wait "$bigdata_wine_boot" || { bigdata_wine_logs; echo "wine prefix creation failed"; exit 1; }
+cmake --build "$build" -j "$(bigdata_jobs)" || { bigdata_wine_logs; exit 1; }
 echo "msvc build: $((SECONDS - started)) s"
 
 tested=$SECONDS
-(cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure) || { wine_logs; exit 1; }
+(cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure) || { bigdata_wine_logs; exit 1; }
 echo "msvc tests: $((SECONDS - tested)) s"
-if [ -s "$BIGDATA_WINE_RUN_LOG" ]; then
-    echo "programs started again after Wine failed to start them:"
-    cat "$BIGDATA_WINE_RUN_LOG"
-fi
+bigdata_wine_restarts
 
 # The runtime-mismatch records. A linker reads them from the objects and keeps none in the DLL,
 # so they are checked where they live: in every object the DLL is linked from. Then an object
@@ -119,7 +94,7 @@ cmake -S examples/host -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$work/host" -j "$(bigdata_jobs)" >/dev/null
 cp "$work/host/example-host.exe" "$prefix/bin/"
 output=$(sh cmake/toolchains/wine-run.sh "$wine" "$prefix/bin/example-host.exe") ||
-    { echo "$output"; wine_logs; exit 1; }
+    { echo "$output"; bigdata_wine_logs; exit 1; }
 echo "$output"
 [ "$(grep -c 'reached the event service' <<< "$output")" -eq 1 ] ||
     { echo "the example host did not report exactly one event"; exit 1; }
