@@ -61,10 +61,6 @@ void RunDestructors() {
     }
 }
 
-void NTAPI OnThreadStart(PVOID, DWORD reason, PVOID) {
-    if (reason == DLL_THREAD_ATTACH) RunInitializers();
-}
-
 void NTAPI OnThreadEnd(PVOID, DWORD reason, PVOID) {
     if (reason == DLL_THREAD_DETACH || reason == DLL_PROCESS_DETACH) RunDestructors();
 }
@@ -73,7 +69,13 @@ void NTAPI OnThreadEnd(PVOID, DWORD reason, PVOID) {
 
 extern "C" {
 
-__declspec(allocate(".CRT$XLC")) PIMAGE_TLS_CALLBACK __bigdata_tls_start = OnThreadStart;
+// The TLS callback that runs a new thread's initializers; the compiler names it in every object
+// with dynamically initialized thread_local objects.
+void NTAPI __dyn_tls_init(PVOID, DWORD reason, PVOID) {
+    if (reason == DLL_THREAD_ATTACH) RunInitializers();
+}
+
+__declspec(allocate(".CRT$XLC")) PIMAGE_TLS_CALLBACK __bigdata_tls_start = __dyn_tls_init;
 __declspec(allocate(".CRT$XLD")) PIMAGE_TLS_CALLBACK __bigdata_tls_end = OnThreadEnd;
 
 void __cdecl __dyn_tls_on_demand_init(void) {
