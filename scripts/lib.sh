@@ -101,16 +101,18 @@ bigdata_release_tree() {
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 }
 
-# Starts Wine for a stage's test programs, in a fresh prefix in the folder $1 (which the stage
-# removes): sets `wine` and `wineserver` (Debian's wine64 launcher and server), exports the prefix
-# and Wine's settings, and boots the prefix in the background; `wait "$bigdata_wine_boot"` before
-# the first program runs. bigdata_wine_logs then prints what Wine said. The stage's exit trap
-# should stop the server: "$wineserver" -k.
+# Starts Wine for a stage's test programs: makes the stage's temporary folder `work` (named after
+# $1), which the exit trap removes after stopping the Wine server; sets `wine` and `wineserver`
+# (Debian's wine64 launcher and server); exports a fresh prefix in `work` and Wine's settings; and
+# boots the prefix in the background: `wait "$bigdata_wine_boot"` before the first program runs.
+# bigdata_wine_logs then prints what Wine said.
 bigdata_wine_start() {
-    bigdata_wine_work=$1
     wine=$(dpkg -L wine64 | grep -m 1 '/wine64$' || true)
     wineserver=$(dpkg -L wine64 | grep -m 1 '/wineserver64$' || true)
     [ -x "$wine" ] && [ -x "$wineserver" ] || { echo "wine64 launcher not found"; return 1; }
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+    bigdata_wine_work=$work
+    trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
     export WINEPREFIX=$bigdata_wine_work/prefix WINEARCH=win64 WINEDEBUG=-all
     # Wine names files in the locale's character set; the tests' non-ASCII folder names need
     # UTF-8, whatever locale the stage starts in.

@@ -9,15 +9,8 @@ source scripts/lib.sh
 ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine64 googletest
 
 build=${BIGDATA_WINDOWS_BUILD_DIR:-build/windows}
-work=$(mktemp -d "${TMPDIR:-/tmp}/bigdata-wine.XXXXXX")
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 started=$SECONDS
-bigdata_wine_start "$work"
+bigdata_wine_start bigdata-wine
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DBIGDATA_WINE="$wine" \

@@ -24,16 +24,9 @@ fi
 ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" "${BIGDATA_MSVC_PACKAGES[@]}"
 
 build=${BIGDATA_MSVC_BUILD_DIR:-build/msvc}
-work=$(mktemp -d "${TMPDIR:-/tmp}/bigdata-msvc.XXXXXX")
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 started=$SECONDS
 # The same fresh prefix, boot and kept-alive server as the MinGW stage.
-bigdata_wine_start "$work"
+bigdata_wine_start bigdata-msvc
 
 # Configuring builds the sysroot (cmake/msvc) first, in $build/msvc-sysroot.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
