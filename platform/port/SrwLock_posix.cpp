@@ -17,6 +17,12 @@
 // The reader's increment followed by its flag check, and the writer's flag store followed by its
 // counter checks, are sequentially consistent: at least one side sees the other, so a reader and a
 // writer never both go in.
+//
+// Cancellation: every wait below (condition variables, the writer's sleeps) is a cancellation
+// point of POSIX's, and a waiter unwound from one would leave its count raised or its ticket
+// unserved. So a reader holds cancellation off from the moment it counts itself as waiting until
+// it got in, and a writer for the whole of LockExclusive (CancelShield.h); a reader that finds no
+// writer never touches the cancellation state.
 #include <pthread.h>
 
 #include <atomic>
@@ -24,9 +30,11 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "port/CancelShield.h"
 #include "port/SrwLock.h"
 
 namespace port {
@@ -192,10 +200,12 @@ SrwLock::ReaderTicket SrwLock::LockShared() {
     const unsigned index = MyIndex();
     std::atomic<long>& readers = Counter(state, index);
     bool waiting = false;
+    std::optional<CancelShield> shield;
     for (;;) {
         readers.fetch_add(1, std::memory_order_seq_cst);
         if (!state.writer.load(std::memory_order_seq_cst)) break;
         if (!waiting) {
+            shield.emplace();
             // Counted before stepping back, so that the writer after this one lets us in first.
             state.waitingReaders.fetch_add(1, std::memory_order_seq_cst);
             waiting = true;
@@ -217,6 +227,7 @@ void SrwLock::UnlockShared(ReaderTicket ticket) {
 
 void SrwLock::LockExclusive() {
     State& state = *Native(storage_);
+    const CancelShield shield;
     {
         std::unique_lock<std::mutex> guard(state.mutex);
         const unsigned long long ticket = state.nextTicket++;

@@ -1,6 +1,7 @@
 // A mutex that serves its callers strictly in the order they arrive (a ticket lock that sleeps).
 // For rare, long critical sections where no caller may be overtaken for ever, such as reloads of
-// a table: std::mutex promises no order. Not recursive.
+// a table: std::mutex promises no order. Not recursive. Like pthread_mutex_lock, Lock is not a
+// cancellation point.
 #pragma once
 
 #include <condition_variable>
@@ -16,19 +17,10 @@ class BIGDATA_CAPABILITY("mutex") TicketMutex {
     TicketMutex(const TicketMutex&) = delete;
     TicketMutex& operator=(const TicketMutex&) = delete;
 
-    void Lock() BIGDATA_ACQUIRE() {
-        std::unique_lock<std::mutex> guard(mutex_);
-        const unsigned long long ticket = next_++;
-        turn_.wait(guard, [&] { return serving_ == ticket; });
-    }
-
-    void Unlock() BIGDATA_RELEASE() {
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            ++serving_;
-        }
-        turn_.notify_all();
-    }
+    // Waits for the caller's turn; a pthread_cancel sent meanwhile takes effect only after this
+    // returns, at the caller's next cancellation point (see CancelShield.h).
+    void Lock() BIGDATA_ACQUIRE();
+    void Unlock() BIGDATA_RELEASE();
 
   private:
     std::mutex mutex_;

@@ -21,4 +21,13 @@ bool LocalTime64(int64_t seconds, std::tm& out);
 // represented.
 int64_t MkTime64(std::tm& local);
 
+// What the calling thread's conversions have done so far, for the tests of what makes them fast
+// (the POSIX file's remembered hours and its look at the system zone at most once a second).
+// The Windows file remembers nothing and counts nothing.
+struct ConversionCounts {
+    unsigned long long remembered;       // answers given from a remembered hour
+    unsigned long long systemZoneLooks;  // looks at the system zone file, with TZ unset
+};
+ConversionCounts ThreadConversionCounts();
+
 }  // namespace port

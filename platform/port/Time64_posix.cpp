@@ -16,9 +16,15 @@
 // the calls made before.
 //
 // What a remembered hour is tied to: the value of TZ at the time (compared byte for byte on every
-// call; a change forgets both hours and makes the C library re-read the zone). With TZ unset, a
-// change of /etc/localtime is seen when a thread leaves its remembered hour, not on the next call
-// as mktime itself would see it.
+// call; a change forgets both hours and makes the C library re-read the zone), and, with TZ
+// unset, the identity of the system's zone file /etc/localtime (device, inode, size and
+// modification time, as the C library itself tells a changed file). Each thread looks at that
+// identity at most once per second of the clock, on its first call in a new second: a change of
+// the system zone is followed within a second of it, where mktime, which looks on every call,
+// follows it at once (and localtime_r only after someone calls tzset or mktime). With TZ set, the
+// C library reads the zone file once per value of TZ, and so does this file.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -100,18 +106,59 @@ struct Hour {
     int request;     // mktime only: the kind of tm_isdst asked for (-1, 0, 1)
 };
 
-// Per thread: the TZ value the hours belong to and the two hours. Trivially destructible, so
-// that no thread-exit handler keeps the library loaded.
+// What tells one version of the system's zone file from another; all zero when it is missing.
+struct ZoneFile {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    time_t modified;
+    long modifiedNs;
+};
+
+bool operator==(const ZoneFile& a, const ZoneFile& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified == b.modified && a.modifiedNs == b.modifiedNs;
+}
+
+// The file the C library reads with TZ unset.
+constexpr const char kSystemZone[] = "/etc/localtime";
+
+ZoneFile SystemZoneFile() {
+    struct stat seen {};
+    if (stat(kSystemZone, &seen) != 0) return ZoneFile{};
+    return ZoneFile{seen.st_dev, seen.st_ino, seen.st_size, seen.st_mtim.tv_sec,
+                    seen.st_mtim.tv_nsec};
+}
+
+// Per thread: the TZ value the hours belong to (with TZ unset, the system zone file and when it
+// was last looked at) and the two hours. Trivially destructible, so that no thread-exit handler
+// keeps the library loaded.
 struct ThreadCache {
     bool primed;
     bool tzSet;
     bool tzTooLong;
     char tz[256];
+    ZoneFile systemZone;
+    time_t systemZoneSeenAt;
     Hour local;   // LocalTime64
     Hour mktime;  // MkTime64
+    ConversionCounts counts;
 };
 
 thread_local ThreadCache cache;
+
+// With TZ unset: false when the system zone file changed since this thread last looked, which it
+// does at most once per second.
+bool SystemZoneUnchanged() {
+    const time_t now = time(nullptr);
+    if (now == cache.systemZoneSeenAt) return true;
+    cache.systemZoneSeenAt = now;
+    const ZoneFile seen = SystemZoneFile();
+    ++cache.counts.systemZoneLooks;
+    if (seen == cache.systemZone) return true;
+    cache.systemZone = seen;
+    return false;
+}
 
 // Brings the cache up to the current TZ value. False when TZ is too long to remember, so that
 // nothing is taken from the cache.
@@ -120,8 +167,16 @@ bool CheckZone() {
     // that changes the environment while other threads run breaks those as much as this.
     const char* tz = std::getenv("TZ");  // NOLINT(concurrency-mt-unsafe)
     const bool set = tz != nullptr;
-    if (cache.primed && set == cache.tzSet && (!set || std::strcmp(tz, cache.tz) == 0)) {
+    const bool wasUnset = cache.primed && !cache.tzSet;
+    if (cache.primed && set == cache.tzSet &&
+        (set ? std::strcmp(tz, cache.tz) == 0 : SystemZoneUnchanged())) {
         return !cache.tzTooLong;
+    }
+    if (!set && !wasUnset) {
+        // Newly unset: what tzset below reads is the file as it is now.
+        cache.systemZoneSeenAt = time(nullptr);
+        cache.systemZone = SystemZoneFile();
+        ++cache.counts.systemZoneLooks;
     }
     cache.primed = true;
     cache.tzSet = set;
@@ -195,6 +250,8 @@ void LearnMkTimeHour(int64_t start, int request) {
 
 }  // namespace
 
+ConversionCounts ThreadConversionCounts() { return cache.counts; }
+
 int64_t Time64() {
     const time_t now = time(nullptr);
     return now == static_cast<time_t>(-1) ? -1 : static_cast<int64_t>(now);
@@ -215,6 +272,7 @@ bool LocalTime64(int64_t seconds, std::tm& out) {
         }
     }
     Answer(cache.local, seconds + cache.local.offset, out);
+    ++cache.counts.remembered;
     return true;
 }
 
@@ -235,6 +293,7 @@ int64_t MkTime64(std::tm& local) {
     }
     const int64_t result = wall + cache.mktime.offset;
     Answer(cache.mktime, result + cache.mktime.gmtoff, local);
+    ++cache.counts.remembered;
     return result;
 }
 

@@ -14,4 +14,6 @@ bool LocalTime64(int64_t seconds, std::tm& out) {
 
 int64_t MkTime64(std::tm& local) { return static_cast<int64_t>(_mktime64(&local)); }
 
+ConversionCounts ThreadConversionCounts() { return ConversionCounts{0, 0}; }
+
 }  // namespace port

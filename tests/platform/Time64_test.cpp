@@ -3,12 +3,24 @@
 // of none, before and after 1970, and with the zone changed between calls.
 #include "port/Time64.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,11 +136,13 @@ TEST(Time64Test, MkTimeEqualsTheCLibraryForEveryDaylightRequest) {
         SetZone(zone.name);
         size_t changes = 0;
         const std::vector<int64_t> instants = Instants(zone, changes);
-        for (const int isdst : {0, 1, -1}) {
-            for (const int64_t s : instants) {
-                // The wall-clock reading of the instant under the offsets on either side of it,
-                // so that skipped and repeated readings come up.
-                for (const int64_t shift : {int64_t{0}, int64_t{-3600}, int64_t{1800}}) {
+        for (const int64_t s : instants) {
+            // The wall-clock reading of the instant under the offsets on either side of it,
+            // so that skipped and repeated readings come up.
+            for (const int64_t shift : {int64_t{0}, int64_t{-3600}, int64_t{1800}}) {
+                // Every kind of request for the same reading in turn, so that an hour remembered
+                // for one kind is never taken for another.
+                for (const int isdst : {0, 1, -1, 0}) {
                     const time_t t = static_cast<time_t>(s + shift);
                     std::tm fields{};
                     localtime_r(&t, &fields);
@@ -182,25 +196,300 @@ TEST(Time64Test, MkTimeCarriesOutOfRangeFieldsAsTheCLibraryDoes) {
     }
 }
 
-TEST(Time64Test, AChangedZoneIsSeenOnTheNextCall) {
-    const int64_t summer = 1719835200;  // 2024-07-01 12:00:00 UTC
-    const std::vector<std::pair<const char*, int>> zones = {
-        {"Europe/Berlin", 14}, {"America/New_York", 8}, {"Europe/Berlin", 14},
-        {"UTC", 12},           {"Asia/Kolkata", 17},    {"UTC0", 12},
-    };
+// A TZ value of exactly `length` bytes that names the zone file of `zone`.
+std::string LongZone(const char* zone, size_t length) {
+    std::string path = "/usr/share/zoneinfo/";
+    while (path.size() + std::strlen(zone) + 2 <= length) path += "./";
+    if (path.size() + std::strlen(zone) < length) path += "/";
+    return path + zone;
+}
+
+// Sets TZ to each of `zones` in turn and expects every answer of the C library's; `zones` holds
+// each value and the hour it gives at 2024-07-01 12:00:00 UTC.
+void ExpectEachZoneOnTheNextCall(const std::vector<std::pair<std::string, int>>& zones) {
+    const int64_t summer = 1719835200;
     for (const auto& zone : zones) {
-        // Only the variable changes; nobody calls tzset.
-        ASSERT_EQ(setenv("TZ", zone.first, 1), 0);
-        std::tm out{};
-        ASSERT_TRUE(port::LocalTime64(summer, out));
-        EXPECT_EQ(out.tm_hour, zone.second) << zone.first;
-        std::tm fields{};
-        fields.tm_year = 124;
-        fields.tm_mon = 6;
-        fields.tm_mday = 1;
-        fields.tm_hour = zone.second;
-        fields.tm_isdst = 0;
-        std::tm theirs = fields;
-        EXPECT_EQ(port::MkTime64(fields), static_cast<int64_t>(mktime(&theirs))) << zone.first;
+        SCOPED_TRACE(zone.first);
+        // Only the variable changes; nobody calls tzset before the library's conversions.
+        ASSERT_EQ(setenv("TZ", zone.first.c_str(), 1), 0);
+        for (int repeat = 0; repeat < 2; ++repeat) {  // the second call meets the cache
+            std::tm out{};
+            ASSERT_TRUE(port::LocalTime64(summer + repeat, out));
+            EXPECT_EQ(out.tm_hour, zone.second);
+            std::tm fields{};
+            fields.tm_year = 124;
+            fields.tm_mon = 6;
+            fields.tm_mday = 1;
+            fields.tm_hour = zone.second;
+            fields.tm_sec = repeat;
+            fields.tm_isdst = 0;
+            std::tm ours = fields;
+            const int64_t result = port::MkTime64(ours);
+            tzset();
+            std::tm theirs = fields;
+            EXPECT_EQ(result, static_cast<int64_t>(mktime(&theirs)));
+            EXPECT_TRUE(Same(ours, theirs)) << Describe(ours) << " against " << Describe(theirs);
+            const time_t t = static_cast<time_t>(summer + repeat);
+            std::tm local{};
+            ASSERT_NE(localtime_r(&t, &local), nullptr);
+            EXPECT_TRUE(Same(out, local)) << Describe(out) << " against " << Describe(local);
+        }
     }
+}
+
+TEST(Time64Test, AChangedZoneIsSeenOnTheNextCall) {
+    // Values longer than the remembered text go to the C library every time; the two long ones
+    // differ only past their first 300 bytes. "Asia" after "Asia/Kolkata" is a prefix of what
+    // was remembered before.
+    const std::string longNewYork = LongZone("America/New_York", 300);
+    const std::vector<std::pair<std::string, int>> zones = {
+        {"Asia/Kolkata", 17},
+        {"Asia", 12},
+        {"Asia/Kolkata", 17},
+        {"Europe/Berlin", 14},
+        {"America/New_York", 8},
+        {"Europe/Berlin", 14},
+        {"UTC", 12},
+        {"UTC0", 12},
+        {"Asia/Kolkata", 17},
+        {longNewYork, 8},
+        {"Asia/Kolkata", 17},
+        {longNewYork, 8},
+        {LongZone("Asia/Kolkata", 300), 17},
+        {"Europe/Berlin", 14},
+        {LongZone("UTC", 255), 12},
+        {LongZone("America/New_York", 256), 8},
+        {"Europe/Berlin", 14},
+    };
+    // On a thread of its own, so that the remembered text starts empty whatever ran before.
+    std::thread fresh([&] { ExpectEachZoneOnTheNextCall(zones); });
+    fresh.join();
+}
+
+// Instants and wall-clock fields far from 1970, where the library's own arithmetic would overflow
+// or leave the C library's range: the C library answers, failures included.
+TEST(Time64Test, FarTimesAreTheCLibrarysToAnswer) {
+    SetZone("Europe/Berlin");
+    const int64_t kFar = int64_t{10000000000000};
+    for (const int64_t s : {kFar - 1, kFar, kFar + 1, -kFar + 1, -kFar, -kFar - 1,
+                            int64_t{67768036191676799}, int64_t{67768036191676800},
+                            int64_t{-67768040609740800}, int64_t{-67768040609744000},
+                            std::numeric_limits<int64_t>::max(),
+                            std::numeric_limits<int64_t>::min()}) {
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            std::tm ours{};
+            std::tm theirs{};
+            const time_t t = static_cast<time_t>(s);
+            const bool answered = port::LocalTime64(s, ours);
+            ASSERT_EQ(answered, localtime_r(&t, &theirs) != nullptr) << s;
+            if (answered) {
+                EXPECT_TRUE(Same(ours, theirs)) << s << ": " << Describe(ours);
+            }
+        }
+    }
+    const int kMaxInt = std::numeric_limits<int>::max();
+    const int kMinInt = std::numeric_limits<int>::min();
+    struct Fields {
+        int year, month, day, hour;
+    };
+    for (const Fields& f : std::vector<Fields>{{kMaxInt, 0, 1, 0},
+                                               {kMinInt, 0, 1, 0},
+                                               {kMaxInt - 1900, 11, 31, 23},
+                                               {316889 - 1900, 0, 1, 0},
+                                               {kMaxInt, 24, 1, 0},
+                                               {kMinInt, -24, 1, 0},
+                                               {2024 - 1900, kMaxInt, kMaxInt, kMaxInt},
+                                               {2024 - 1900, kMinInt, kMinInt, kMinInt}}) {
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            std::tm fields{};
+            fields.tm_year = f.year;
+            fields.tm_mon = f.month;
+            fields.tm_mday = f.day;
+            fields.tm_hour = f.hour;
+            fields.tm_isdst = 0;
+            std::tm ours = fields;
+            std::tm theirs = fields;
+            const int64_t result = port::MkTime64(ours);
+            ASSERT_EQ(result, static_cast<int64_t>(mktime(&theirs))) << f.year << " " << f.month;
+            if (result != -1) {
+                EXPECT_TRUE(Same(ours, theirs)) << Describe(ours);
+            }
+        }
+    }
+}
+
+// What makes the conversions fast: the second and later conversions within one hour are answered
+// from the hour remembered, without the C library.
+TEST(Time64Test, ConversionsWithinOneHourAreAnsweredFromTheRememberedHour) {
+    SetZone("Europe/Berlin");
+    const int64_t hour = 1719835200;  // 2024-07-01 12:00:00 UTC, a whole hour
+    std::tm out{};
+    ASSERT_TRUE(port::LocalTime64(hour + 10, out));
+    const unsigned long long before = port::ThreadConversionCounts().remembered;
+    for (int64_t s = hour; s < hour + 3600; s += 37) ASSERT_TRUE(port::LocalTime64(s, out));
+    EXPECT_EQ(port::ThreadConversionCounts().remembered - before, 98u);
+
+    std::tm fields{};
+    fields.tm_year = 124;
+    fields.tm_mon = 6;
+    fields.tm_mday = 1;
+    fields.tm_hour = 14;
+    fields.tm_isdst = 1;
+    std::tm first = fields;
+    port::MkTime64(first);
+    const unsigned long long learnt = port::ThreadConversionCounts().remembered;
+    for (int second = 0; second < 3600; second += 60) {
+        std::tm wall = fields;
+        wall.tm_sec = second;
+        port::MkTime64(wall);
+    }
+    EXPECT_EQ(port::ThreadConversionCounts().remembered - learnt, 60u);
+}
+
+
+namespace {
+
+// The system's zone, which the C library reads with TZ unset, as a system's administrator
+// changes it: a new file renamed over /etc/localtime. That happens in a child process, in a mount
+// namespace of its own whose /etc is an empty memory file system, so that nothing else sees it.
+// The child reports through a pipe: what went wrong, or why it could not set up.
+constexpr int kCannotSetUp = 77;
+
+bool WriteText(const char* path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+// Empty when this process now has an /etc of its own; why not otherwise.
+std::string PrivateEtc() {
+    if (unshare(CLONE_NEWNS) != 0) {
+        // Without root: a user namespace of its own gives the process the right to mount.
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            return std::string("no mount namespace: ") + std::strerror(errno);
+        }
+        if (!WriteText("/proc/self/setgroups", "deny") ||
+            !WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            return "no identity in the user namespace";
+        }
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/etc", "tmpfs", 0, "mode=0755") != 0) {
+        return std::string("no private /etc: ") + std::strerror(errno);
+    }
+    return {};
+}
+
+// Makes `zone` the system's zone, or leaves the system without one for nullptr.
+std::string Install(const char* zone) {
+    std::error_code error;
+    if (zone == nullptr) {
+        std::filesystem::remove("/etc/localtime", error);
+    } else {
+        std::filesystem::copy_file(std::string("/usr/share/zoneinfo/") + zone,
+                                   "/etc/localtime.new",
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (!error) std::filesystem::rename("/etc/localtime.new", "/etc/localtime", error);
+    }
+    return error ? "installing " + std::string(zone ? zone : "no zone") + ": " + error.message()
+                 : std::string();
+}
+
+// Differences between the library's conversions of the hour around `instant` and the C
+// library's, which reads the zone again for tzset and mktime.
+std::string Compare(int64_t instant, const char* zone) {
+    std::string found;
+    for (const int64_t s : {instant, instant + 1, instant + 1799}) {
+        std::tm ours{};
+        const bool answered = port::LocalTime64(s, ours);
+        tzset();
+        std::tm theirs{};
+        const time_t t = static_cast<time_t>(s);
+        localtime_r(&t, &theirs);
+        if (!answered || !Same(ours, theirs)) {
+            found += std::string(zone ? zone : "no zone") + ": " + Describe(ours) + " against " +
+                     Describe(theirs) + "\n";
+        }
+        std::tm wall = theirs;
+        wall.tm_isdst = 0;
+        std::tm theirWall = wall;
+        const int64_t ourTime = port::MkTime64(wall);
+        if (ourTime != static_cast<int64_t>(mktime(&theirWall)) || !Same(wall, theirWall)) {
+            found += std::string(zone ? zone : "no zone") + ": MkTime64 " + Describe(wall) +
+                     " against " + Describe(theirWall) + "\n";
+        }
+    }
+    return found;
+}
+
+// Runs in the child: the zone switched under remembered hours, then a sweep over a year.
+std::string FollowTheSystemZone() {
+    if (unsetenv("TZ") != 0) return "unsetenv";
+    const int64_t winter = 1705312722;  // 2024-01-15 09:58:42 UTC: 15:28:42 IST, 04:58:42 EST
+    std::string found = Install("Asia/Kolkata");
+    found += Compare(winter, "Asia/Kolkata");
+    for (const char* zone : {"America/New_York", static_cast<const char*>(nullptr), "Asia/Kolkata"}) {
+        found += Install(zone);
+        // The promise: within a second of the change.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+        found += Compare(winter, zone);
+    }
+    // With TZ unset the answers are the C library's around every change of a year, and the
+    // file is looked at no more than once a second.
+    found += Install("America/New_York");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    tzset();  // for the C library's localtime_r, which Instants asks
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned long long looks = port::ThreadConversionCounts().systemZoneLooks;
+    size_t changes = 0;
+    for (const int64_t s : Instants(Zone{"America/New_York", {2024}, 2}, changes)) {
+        std::tm ours{};
+        std::tm theirs{};
+        const time_t t = static_cast<time_t>(s);
+        if (!port::LocalTime64(s, ours) || localtime_r(&t, &theirs) == nullptr ||
+            !Same(ours, theirs)) {
+            found += "sweep " + std::to_string(s) + ": " + Describe(ours) + "\n";
+            break;
+        }
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::steady_clock::now() - start).count();
+    const unsigned long long took = port::ThreadConversionCounts().systemZoneLooks - looks;
+    if (took > static_cast<unsigned long long>(seconds) + 2) {
+        found += std::to_string(took) + " looks at the zone file in " + std::to_string(seconds) +
+                 " s\n";
+    }
+    if (changes < 2) found += "no changes in the sweep\n";
+    return found;
+}
+
+}  // namespace
+
+TEST(Time64Test, WithTZUnsetAChangeOfTheSystemZoneIsFollowedWithinASecond) {
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(channel[0]);
+        std::string setUp = PrivateEtc();
+        const std::string report = setUp.empty() ? FollowTheSystemZone() : setUp;
+        if (write(channel[1], report.data(), report.size()) < 0) _exit(2);
+        _exit(!setUp.empty() ? kCannotSetUp : (report.empty() ? 0 : 1));
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof(buffer))) > 0;) {
+        report.append(buffer, static_cast<size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kCannotSetUp) GTEST_SKIP() << report;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << report;
 }

@@ -1,7 +1,12 @@
 // A program that knows nothing of the library but its file: nothing of the project is linked in
 // or loaded before, so each round's dlopen brings the library and the platform libraries in and
 // its dlclose must take them all out again. The library copy sits beside its config folder.
+//
+// Each round's lookups make the library take a thread-specific key (its reader/writer lock's
+// counters are handed back through it), and its unload must give the key back: the rounds are
+// more than the 1,024 keys a process has, and the host must still get a key of its own after them.
 #include <dlfcn.h>
+#include <pthread.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,9 +55,9 @@ class DlopenOnlyTest : public ::testing::Test {
     fs::path library;
 };
 
-TEST_F(DlopenOnlyTest, ThousandRoundsLeaveNothingLoaded) {
+TEST_F(DlopenOnlyTest, ManyRoundsLeaveNothingLoadedAndNoKeyTaken) {
     for (const char* module : kModules) ASSERT_FALSE(IsLoaded(module)) << module;
-    constexpr int kRounds = 1000;
+    constexpr int kRounds = 1100;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         void* product = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -71,6 +76,9 @@ TEST_F(DlopenOnlyTest, ThousandRoundsLeaveNothingLoaded) {
         for (const char* module : kModules) ASSERT_FALSE(IsLoaded(module)) << module;
         if (HasFailure()) break;
     }
+    pthread_key_t key{};
+    ASSERT_EQ(pthread_key_create(&key, nullptr), 0) << "the rounds left no thread key free";
+    pthread_key_delete(key);
 }
 
 }  // namespace
