@@ -241,10 +241,11 @@ TEST_F(HostToolTest, RunModeSplitsWordsAndGoesOnAfterErrors) {
     };
     Lines lines;
     EXPECT_EQ(ToolSession::RunOnce(Options({"run", script.string()}), lines), 0);
-    ExpectLines(lines, {R"~({"result":false})~", R"~({"error":"unknown command: frobnicate now"})~",
-                        R"~({"error":"unclosed double quote"})~",
-                        R"~({"error":"map bi-id: OVEX: 12x is not a 32-bit decimal integer"})~",
-                        logGet(R"(a b\"c)", R"($x\\y)"), logGet("\xef\xbf\xbd", "")});
+    ExpectLines(lines,
+                {R"~({"result":false})~", R"~({"error":"unknown command: frobnicate now"})~",
+                 R"~({"error":"unclosed double quote"})~",
+                 R"~({"error":"map bi-id: OVEX: 12x is not a 32-bit decimal integer"})~",
+                 logGet(R"(a b\"c)", R"($x\\y)"), logGet("\xef\xbf\xbd", "")});
 }
 
 TEST_F(HostToolTest, OneCommandModeExitStatus) {
