@@ -17,6 +17,22 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool kWindowsReader = true;
+#else
+constexpr bool kWindowsReader = false;
+#endif
+
+// Which reader the tables are held against: a failure under another tinyxml2 names its version.
+std::string Reader() {
+#ifdef _WIN32
+    return "the Windows reader";
+#else
+    return "tinyxml2 " + std::to_string(TINYXML2_MAJOR_VERSION) + "." +
+           std::to_string(TINYXML2_MINOR_VERSION) + "." + std::to_string(TINYXML2_PATCH_VERSION);
+#endif
+}
+
 struct Case {
     const char* what;
     std::string content;
@@ -85,6 +101,7 @@ TEST_F(KtXmlDialectTest, AcceptsRefusesAndDecodesAlikeOnEverySystem) {
         {"CDATA and processing instruction", "<?pi x?><a><![CDATA[<b/>]]></a>", true, "a", ""},
         {"unterminated comment", "<a/><!-- c", false, "", ""},
     };
+    SCOPED_TRACE(Reader());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KtXMLDocument document;
@@ -125,19 +142,12 @@ TEST_F(KtXmlDialectTest, ReferencesAndAmpersandsReadAsEachReaderReadsThem) {
         {"bare & after a line end pair", "a\r\nb&c", "a\nb&c", "a\nbbc"},
         {"bare & at the end, after a reference", "&#65;&", "A&", "A#"},
     };
-#ifdef _WIN32
-    const bool windows = true;
-#else
-    const bool windows = false;
-    SCOPED_TRACE("tinyxml2 " + std::to_string(TINYXML2_MAJOR_VERSION) + "." +
-                 std::to_string(TINYXML2_MINOR_VERSION) + "." +
-                 std::to_string(TINYXML2_PATCH_VERSION));
-#endif
+    SCOPED_TRACE(Reader());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         KtXMLDocument document;
         ASSERT_EQ(Load(document, "<a x='" + c.value + "'/>"), 0);
-        EXPECT_EQ(document.RootElement().Attribute("x"), windows ? c.windows : c.tinyxml2);
+        EXPECT_EQ(document.RootElement().Attribute("x"), kWindowsReader ? c.windows : c.tinyxml2);
     }
 }
 
@@ -147,6 +157,7 @@ TEST_F(KtXmlDialectTest, ElementsNestUpToTheDepthLimit) {
         bool emptyInnermost;
         bool loads;
     } cases[] = {{98, false, true}, {99, true, true}, {99, false, false}, {100, true, false}};
+    SCOPED_TRACE(Reader());
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.depth) + (c.emptyInnermost ? " <e/>" : " <e></e>"));
         KtXMLDocument document;
