@@ -12,8 +12,15 @@
 // - names start with a letter, ":", "_" or any byte from 0x80, then also digits, "." and "-";
 //   attribute values are quoted, need no blank between them, may not repeat a name, and come
 //   back with line ends normalised to "\n", the five predefined entities and character references
-//   decoded, and any other "&" kept as it stands;
+//   decoded (the digits read back from the ";", as tinyxml2 reads them), and any other "&" kept
+//   as it stands;
 // - the content of an element nested 99 deep fails to load (an empty element there passes).
+//
+// Where tinyxml2 (9.0.0, as Debian has it) reads an attribute value wrongly, this reader does not
+// follow it: an "&" that starts no entity stays an "&" also after an entity, a reference or a line
+// end pair has shortened the value (tinyxml2 leaves a stale byte of the text in its place), and a
+// reference whose value lies beyond 32 bits gives nothing, like every value beyond the characters
+// (tinyxml2 drops the digits that its 32-bit multiplier no longer reaches).
 #include <windows.h>
 
 #include <deque>
@@ -164,18 +171,23 @@ void AppendUtf8(std::string& out, unsigned long code) {
     // Larger values give nothing.
 }
 
-// Decodes "&#123;" or "&#x7B;" at raw[at]; false when it is no well-formed reference. The digits
-// run up to the next ";" of the value.
+// Decodes "&#123;" or "&#x7B;" at raw[at]; false when it is no well-formed reference. The
+// reference runs to the next ";" of the value, and its digits are read back from that ";" to the
+// nearest "#" (or, after "&#x", the nearest "x"), as tinyxml2 reads them: "&##65;" and "&#xx41;"
+// are "A", "&#1#2;" is U+0002. A value too large for any character gives nothing, however many
+// digits it has.
 bool DecodeCharacterReference(const std::string& raw, size_t at, std::string& out, size_t& next) {
     if (at + 2 >= raw.size()) {
         next = at + 1;  // a bare "&#" at the end loses its "&", as with tinyxml2
         return true;
     }
     const bool hex = raw[at + 2] == 'x';
-    const size_t digits = at + (hex ? 3 : 2);
-    if (digits >= raw.size()) return false;
-    const size_t semicolon = raw.find(';', digits);
+    const size_t from = at + (hex ? 3 : 2);
+    if (from >= raw.size()) return false;
+    const size_t semicolon = raw.find(';', from);
     if (semicolon == std::string::npos) return false;
+    // Stops at raw[at + 2] ("x") or raw[at + 1] ("#") at the latest.
+    const size_t digits = raw.find_last_of(hex ? 'x' : '#', semicolon) + 1;
     unsigned long code = 0;
     for (size_t i = digits; i < semicolon; ++i) {
         const char c = raw[i];

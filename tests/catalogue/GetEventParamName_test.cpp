@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "BuiltInParamNames.h"
 #include "NuServerEventClassFactory.h"
 #include "TestSupport.h"
 
@@ -54,6 +56,26 @@ TEST_F(GetEventParamNameTest, BuiltInTableAnswersWhileTheCatalogueIsNotLoaded) {
         {"5", 0, ""},
         {"", 0, ""},
     });
+}
+
+// The table on its own, as the explain command asks it: an unknown event or a position past the
+// two names has no name, whatever the other argument is.
+TEST(BuiltInParamNameTest, NamesOnlyTheTwoPositionsOfTheThreeEvents) {
+    for (const std::string id : {"619001200", "619001201", "619003006", "619001202", "0", ""}) {
+        const std::string* names = BuiltInNames(id);
+        EXPECT_EQ(IsBuiltInEvent(id), names != nullptr) << id;
+        for (const int position : {INT_MIN, -1, 0, 1, 2, 3, 1000, INT_MAX}) {
+            const bool named = names != nullptr && (position == 0 || position == 1);
+            const std::string expected = named ? names[position] : std::string();
+            EXPECT_EQ(BuiltInParamName(id, position), expected) << "'" << id << "' at " << position;
+            // With no catalogue loaded, naming answers from this table alone.
+            EXPECT_EQ(GetEventParamName(id, position), expected)
+                << "'" << id << "' at " << position;
+        }
+    }
+    EXPECT_EQ(BuiltInParamName("619001201", 1), "install_result");
+    EXPECT_EQ(BuiltInParamName("619003006", 0), "startTypeBefore");
+    EXPECT_EQ(BuiltInNames("619001202"), nullptr);
 }
 
 TEST_F(GetEventParamNameTest, CatalogueWinsPositionByPositionAndTheBuiltInTableFillsTheRest) {

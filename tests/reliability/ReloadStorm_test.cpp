@@ -411,4 +411,86 @@ TEST_F(ReloadStormTest, EveryAnswerComesFromOneOfTheFiles) {
     EXPECT_GT(reloads.load(), 10);
 }
 
+// A reload that unmaps an event can fall between a channel's mapping test and its id lookup.
+// Whatever a channel makes of that, a call that answers true has handed exactly one record, with
+// the mapped id, to the event service (and SendMsg has logged its one line); a call that answers
+// false has handed and logged nothing. The report map flips between mapping BI id 7 and mapping
+// nothing, as fast as it can be reloaded.
+thread_local long t_records = 0;
+thread_local int t_lastRecordId = 0;
+thread_local long t_sentLines = 0;
+
+TEST(ReloadBetweenLookupsTest, TrueMeansExactlyOneRecordAndFalseMeansNone) {
+    testsupport::ConfigFolder config;
+    const std::string mapped = testsupport::MapFile(testsupport::MapEntry("7", "70"));
+    const std::string unmapped = testsupport::MapFile("");
+    config.WriteMap(mapped);
+    zerel::SetReportSink([](const Zerel& record) {
+        ++t_records;
+        t_lastRecordId = record.GetId();
+    });
+    std::atomic<long> wrongLines{0};
+    loglet::SetLineSink([&wrongLines](int, const std::wstring& line) {
+        if (line.compare(0, 6, L"[ovex]") != 0) return;
+        ++t_sentLines;
+        if (line != L"[ovex]7 => 70 has reported to ovex(ZerelDataReportWrapper::SendMsg)") {
+            ++wrongLines;
+        }
+    });
+    BigdataMapUtil& map = BigdataMapUtil::GetInstance();
+    ASSERT_TRUE(map.LoadBigdataMap());
+
+    Failures failures;
+    std::atomic<long> sent{0};
+    std::atomic<long> refused{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 4; ++t) {
+        senders.emplace_back([&, t] {
+            const std::vector<std::string> args = {"a"};
+            for (long call = 0; !done.load(std::memory_order_relaxed); ++call) {
+                const long records = t_records;
+                const long lines = t_sentLines;
+                const bool message = (call + t) % 2 == 0;
+                bool ok = false;
+                if (message) {
+                    LogInfo info;
+                    info.biId = "7";
+                    ok = ZerelDataReportWrapper::Instance().SendMsg(info);
+                } else {
+                    ok = NuBiDataReportWrapper::GetInstance()->Report(7, args);
+                }
+                const long handed = t_records - records;
+                const long logged = t_sentLines - lines;
+                const bool right =
+                    ok ? handed == 1 && t_lastRecordId == 70 && logged == (message ? 1 : 0)
+                       : handed == 0 && logged == 0;
+                if (!right) {
+                    failures.Add(std::string(message ? "SendMsg" : "Report") + " answered " +
+                                 (ok ? "true" : "false") + " with " + std::to_string(handed) +
+                                 " records and " + std::to_string(logged) + " lines");
+                }
+                ++(ok ? sent : refused);
+            }
+        });
+    }
+    const std::filesystem::path staging = config.Root() / "config" / "bigdata_map.xml.new";
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(1);
+    long reloads = 0;
+    for (; Clock::now() < deadline || sent.load() == 0 || refused.load() == 0; ++reloads) {
+        testsupport::ConfigFolder::Write(staging, reloads % 2 == 0 ? unmapped : mapped);
+        std::filesystem::rename(staging, config.MapPath());
+        if (!map.ReloadBigdataMap()) failures.Add("reload " + std::to_string(reloads) + " failed");
+    }
+    done = true;
+    for (std::thread& sender : senders) sender.join();
+    zerel::SetReportSink(nullptr);
+    loglet::SetLineSink(nullptr);
+
+    std::printf("%ld reloads, %ld calls sent, %ld refused\n", reloads, sent.load(), refused.load());
+    for (const std::string& what : failures.first) ADD_FAILURE() << what;
+    EXPECT_EQ(failures.count.load(), 0);
+    EXPECT_EQ(wrongLines.load(), 0);
+}
+
 }  // namespace

@@ -4,17 +4,25 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "FileUtilControl.h"
+#include "PrivateAccess.h"
 #include "TestSupport.h"
 
 using testsupport::LogRecord;
 using testsupport::MapEntry;
 using testsupport::MapFile;
+
+// The whole entries, which no public lookup hands out in one piece.
+struct ReportInfoTable {
+    using type = std::map<std::string, ReportInfo> BigdataMapUtil::*;
+};
+template struct testsupport::GrabPrivate<ReportInfoTable, &BigdataMapUtil::reportInfoMap>;
 
 namespace {
 
@@ -49,6 +57,14 @@ class BigdataMapUtilTest : public testsupport::ConfigTest {
         EXPECT_EQ(map.BIIdFromOvex(entry.ovexId), entry.biId);
         EXPECT_EQ(map.IsUlsdkEnable(entry.biId), entry.ulsdk);
         EXPECT_EQ(map.IsBIEnable(entry.biId), entry.bi);
+        // The stored entry agrees with the translation tables, its Ovex id included.
+        const auto& entries = map.*testsupport::PrivateMember<ReportInfoTable>::value;
+        const auto stored = entries.find(entry.biId);
+        ASSERT_NE(stored, entries.end());
+        EXPECT_EQ(stored->second.biId, entry.biId);
+        EXPECT_EQ(stored->second.ovexId, entry.ovexId);
+        EXPECT_EQ(stored->second.ulsdkEnable, entry.ulsdk);
+        EXPECT_EQ(stored->second.biEnable, entry.bi);
     }
     // Every lookup answers as for an id that no table holds.
     void ExpectUnmapped(const std::string& biId, int ovexId) {

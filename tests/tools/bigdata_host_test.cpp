@@ -102,6 +102,35 @@ TEST_F(HostToolTest, BiEventIsNamedFromCatalogueThenBuiltInTable) {
     EXPECT_EQ(tool.Finish(), 0);
 }
 
+// The record explain shows: each position's name and where it comes from, for an event that the
+// catalogue lists with one parameter and the built-in table names, and for one that neither names.
+TEST_F(HostToolTest, ExplainTellsWhereEachParameterNameComesFrom) {
+    config.WriteMap(MapFile(MapEntry("619001200", "901") + MapEntry("77", "902")));
+    config.WriteCatalogue(kCatalogue);
+    ToolSession tool(Options());
+    const auto recordLines = [&tool](const std::string& command) {
+        const Lines lines = tool.Send(command);
+        Lines record;
+        bool in = false;
+        for (const std::string& line : lines) {
+            if (line.find("BI channel record for") != std::string::npos) in = true;
+            if (in) record.push_back(line);
+        }
+        return record;
+    };
+    ExpectLines(
+        recordLines("explain 619001200 1.0 0 x"),
+        {R"~({"explain":"  BI channel record for Ovex id 901:"})~",
+         R"~({"explain":"    0: \"version\" = \"1.0\" (catalogue)"})~",
+         R"~({"explain":"    1: \"install_result\" = \"0\" (built-in table)"})~",
+         R"~({"explain":"    2: \"\" = \"x\" (no name known)"})~", R"~({"result":false})~"});
+    ExpectLines(
+        recordLines("explain 77 a"),
+        {R"~({"explain":"  BI channel record for Ovex id 902:"})~",
+         R"~({"explain":"    0: \"\" = \"a\" (no name known)"})~", R"~({"result":false})~"});
+    EXPECT_EQ(tool.Finish(), 0);
+}
+
 TEST_F(HostToolTest, LogMessageTakesOneParameterSource) {
     config.WriteMap(MapFile(MapEntry("500", "77")));
     config.WriteCatalogue(kCatalogue);
