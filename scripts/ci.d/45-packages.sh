@@ -81,7 +81,7 @@ library=$(dpkg -L libbigdataovexwrapper1 | grep -m 1 '/libBigdataOvexWrapper\.so
 config=$(dirname "$library")/config
 [ "$(readlink "$config")" = /etc/BigdataOvexWrapper/config ] ||
     { echo "$config does not link to /etc/BigdataOvexWrapper/config"; exit 1; }
-dpkg-query -W -f='${Conffiles}\n' bigdataovexwrapper-config | grep -q bigdata_map.xml ||
+dpkg-query -W -f='${Conffiles}\n' bigdataovexwrapper-config | grep bigdata_map.xml > /dev/null ||
     { echo "the installed config files are not conffiles"; exit 1; }
 
 cmake -S examples/host -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null

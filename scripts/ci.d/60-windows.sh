@@ -62,6 +62,14 @@ wait "$boot" || { wine_logs; echo "wine prefix creation failed"; exit 1; }
 cmake --build "$build" -j "$(bigdata_jobs)" || { wine_logs; exit 1; }
 echo "windows build: $((SECONDS - started)) s"
 
+# Programs export nothing: the core they link is compiled without the export macro.
+objdump=$(sed -n 's/^CMAKE_OBJDUMP:[A-Z]*=//p' "$build/CMakeCache.txt")
+for program in "$build"/bin/*.exe; do
+    if "$objdump" -p "$program" | grep 'The Export Tables' > /dev/null; then
+        echo "$(basename "$program") exports symbols"; exit 1
+    fi
+done
+
 tested=$SECONDS
 (cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure) || { wine_logs; exit 1; }
 bigdata_skip_reasons "$build"
