@@ -3,8 +3,9 @@
 #
 #   scripts/windows-zips-check.sh BUILD_DIR
 #
-# cpack -G ZIP in BUILD_DIR (as the README says) gives BigdataOvexWrapper-<version>-win64-<abi>-sdk.zip and -dev.zip
-# (abi: mingw or msvc). The script checks what each holds (the SDK: the DLL, its import library,
+# cpack -G ZIP in BUILD_DIR (as the README says) gives
+# BigdataOvexWrapper-<version>-win64-<abi>-sdk.zip and -dev.zip (abi: mingw or msvc). The script
+# checks what each holds (the SDK: the DLL, its import library,
 # headers, CMake and pkg-config files, example config, schemas, licence and README, and no
 # stand-in; the development ZIP: the stand-ins and bigdata-host.exe), that the binaries are
 # stripped and that bigdata-host.exe exports nothing. It then unpacks the SDK ZIP alone into a
