@@ -1,18 +1,26 @@
-# Install rules, the CMake package, the pkg-config file and CPack, in three components:
+# Install rules, the CMake package, the pkg-config files and CPack. The install components:
 #
-#   library   (the default) libBigdataOvexWrapper / BigdataOvexWrapper.dll, its public headers in
-#             include/BigdataOvexWrapper/ (with the port/ declarations they include), the CMake
-#             package, the pkg-config file, the example config in share/BigdataOvexWrapper/ and
-#             the licence;
-#   standins  our stand-ins for the platform libraries (Loglet, KtFileUtil, Zerel, Prodfit), their
-#             declarations and control headers in include/BigdataOvexWrapper/platform/, and their
-#             CMake targets BigdataOvexWrapper::Loglet, ...;
-#   tool      bin/bigdata-host.
+#   library      libBigdataOvexWrapper.so.1 / BigdataOvexWrapper.dll (with the MinGW runtime DLLs
+#                it needs);
+#   development  its import library or .so link, the public headers in include/BigdataOvexWrapper/
+#                (with the port/ declarations they include), the CMake package, the pkg-config
+#                file, the schemas and the example config in share/BigdataOvexWrapper/, the licence;
+#   config       (Debian packages only) the example config as conffiles in
+#                /etc/BigdataOvexWrapper/config/, and the link <libdir>/config to that folder, which
+#                is where the library looks;
+#   loglet, ktfileutil, zerel, prodfit
+#                our stand-ins for the platform libraries, one shared library each;
+#   standins     their import libraries or .so links, their declarations and control headers in
+#                include/BigdataOvexWrapper/platform/, their CMake targets BigdataOvexWrapper::Loglet,
+#                ... and BigdataOvexWrapper-Standins.pc;
+#   tool         bin/bigdata-host (on Debian with its manual page).
+#
+# Hosts include <BigdataOvexWrapper/...> only: every target's include folder is include/.
 #
 # BIGDATA_INSTALL_STANDINS: the stand-ins carry the real platform libraries' names, so where the
 # real platform exists (Windows) a deployment must not ship them: there they are installed only
-# when asked for (cmake --install ... --component standins). Elsewhere no real platform exists
-# and they are installed by default.
+# when asked for (cmake --install ... --component NAME) and packed in the development ZIP only.
+# Elsewhere no real platform exists and they are installed by default.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -27,12 +35,11 @@ set(bigdata_standins_all)
 if(NOT BIGDATA_INSTALL_STANDINS)
     set(bigdata_standins_all EXCLUDE_FROM_ALL)
 endif()
-set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME library)
-set(bigdata_components library standins tool)
-set(bigdata_packages bigdataovexwrapper bigdataovexwrapper-standins bigdataovexwrapper-tool)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME development)
 
 set(BIGDATA_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/BigdataOvexWrapper)
 set(BIGDATA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/BigdataOvexWrapper)
+set(BIGDATA_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/BigdataOvexWrapper)
 set(BIGDATA_STANDIN_TARGETS Loglet KtFileUtil Zerel Prodfit)
 
 # Installed binaries find the project's libraries beside themselves (libraries) or in the library
@@ -51,12 +58,12 @@ if(NOT WIN32)
     endif()
 endif()
 
-# The library component.
+# The library and its development files.
 install(TARGETS BigdataOvexWrapper
     EXPORT BigdataOvexWrapperTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_COMPONENT library
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_COMPONENT development
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(FILES
     include/BigdataOvexWrapper/BigdataMapUtil.h
     include/BigdataOvexWrapper/BigdataReportRouter.h
@@ -66,25 +73,24 @@ install(FILES
     include/BigdataOvexWrapper/UploadChannel.h
     include/BigdataOvexWrapper/ZerelDataReportWrapper.h
     ${PROJECT_BINARY_DIR}/generated/BigdataOvexWrapperExport.h
-    DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT library)
+    DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT development)
 # BigdataMapUtil.h holds the map's locks by value.
 install(FILES platform/port/SrwLock.h platform/port/ThreadAnnotations.h platform/port/TicketMutex.h
-    DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR}/port COMPONENT library)
+    DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR}/port COMPONENT development)
+# The example config refers to the schemas as ../../schema/, which holds here as in the sources.
 install(FILES examples/config/bigdata_map.xml examples/config/bigdata_event_id.xml
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/BigdataOvexWrapper/config COMPONENT library)
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/BigdataOvexWrapper
-    COMPONENT library)
-if(NOT WIN32)
-    # Each Debian package states its licence in its own copyright file.
-    foreach(component package IN ZIP_LISTS bigdata_components bigdata_packages)
-        install(FILES LICENSE RENAME copyright
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
-    endforeach()
+    DESTINATION ${BIGDATA_INSTALL_DATADIR}/examples/config COMPONENT development)
+install(FILES schema/bigdata_map.xsd schema/bigdata_event_id.xsd
+    DESTINATION ${BIGDATA_INSTALL_DATADIR}/schema COMPONENT development)
+if(MINGW)
+    # The compiler runtime the DLL needs, beside it (found in MinGW.cmake).
+    install(FILES ${BIGDATA_MINGW_RUNTIME}
+        DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library)
 endif()
 
 install(EXPORT BigdataOvexWrapperTargets
     NAMESPACE BigdataOvexWrapper::
-    DESTINATION ${BIGDATA_INSTALL_CMAKEDIR} COMPONENT library)
+    DESTINATION ${BIGDATA_INSTALL_CMAKEDIR} COMPONENT development)
 configure_package_config_file(
     ${PROJECT_SOURCE_DIR}/cmake/BigdataOvexWrapperConfig.cmake.in
     ${PROJECT_BINARY_DIR}/BigdataOvexWrapperConfig.cmake
@@ -96,30 +102,30 @@ write_basic_package_version_file(
 install(FILES
     ${PROJECT_BINARY_DIR}/BigdataOvexWrapperConfig.cmake
     ${PROJECT_BINARY_DIR}/BigdataOvexWrapperConfigVersion.cmake
-    DESTINATION ${BIGDATA_INSTALL_CMAKEDIR} COMPONENT library)
+    DESTINATION ${BIGDATA_INSTALL_CMAKEDIR} COMPONENT development)
 
 # pkg-config: relative to the file's own folder, so that the package may move.
 set(bigdata_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH bigdata_pc_to_prefix /prefix/${bigdata_pc_dir} /prefix)
 string(REGEX REPLACE "/$" "" bigdata_pc_to_prefix "${bigdata_pc_to_prefix}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/BigdataOvexWrapper.pc.in
-    ${PROJECT_BINARY_DIR}/BigdataOvexWrapper.pc @ONLY)
+foreach(pc BigdataOvexWrapper BigdataOvexWrapper-Standins)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+endforeach()
 install(FILES ${PROJECT_BINARY_DIR}/BigdataOvexWrapper.pc
-    DESTINATION ${bigdata_pc_dir} COMPONENT library)
+    DESTINATION ${bigdata_pc_dir} COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/BigdataOvexWrapper-Standins.pc
+    DESTINATION ${bigdata_pc_dir} COMPONENT standins ${bigdata_standins_all})
 
-if(MINGW)
-    # The compiler runtime the DLL needs, beside it (found in MinGW.cmake).
-    install(FILES ${BIGDATA_MINGW_RUNTIME}
-        DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library)
-endif()
-
-# The stand-ins component.
-install(TARGETS ${BIGDATA_STANDIN_TARGETS}
-    EXPORT BigdataOvexWrapperStandinsTargets
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT standins ${bigdata_standins_all}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins ${bigdata_standins_all}
-        NAMELINK_COMPONENT standins
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins ${bigdata_standins_all})
+# The stand-ins, one component each, and their development files.
+foreach(target IN LISTS BIGDATA_STANDIN_TARGETS)
+    string(TOLOWER ${target} component)
+    install(TARGETS ${target}
+        EXPORT BigdataOvexWrapperStandinsTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component} ${bigdata_standins_all}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${component} ${bigdata_standins_all}
+            NAMELINK_COMPONENT standins
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins ${bigdata_standins_all})
+endforeach()
 install(FILES
     platform/FileInfo.h
     platform/JsonSdk.h
@@ -143,9 +149,23 @@ install(EXPORT BigdataOvexWrapperStandinsTargets
     NAMESPACE BigdataOvexWrapper::
     DESTINATION ${BIGDATA_INSTALL_CMAKEDIR} COMPONENT standins ${bigdata_standins_all})
 
-# The tool component.
+# The tool.
 if(TARGET bigdata-host)
     install(TARGETS bigdata-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+endif()
+
+if(WIN32)
+    # Licence and a short guide at the top of each ZIP.
+    install(FILES LICENSE DESTINATION . COMPONENT development)
+    install(FILES cmake/windows/README-sdk.txt DESTINATION . RENAME README.txt
+        COMPONENT development)
+    install(FILES cmake/windows/README-dev.txt DESTINATION . RENAME README-dev.txt
+        COMPONENT standins EXCLUDE_FROM_ALL)
+else()
+    # The Debian packages carry it in their copyright files instead.
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/BigdataOvexWrapper
+        COMPONENT licence)
+    include(${PROJECT_SOURCE_DIR}/cmake/Debian.cmake)
 endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/CPack.cmake)

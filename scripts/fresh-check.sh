@@ -165,7 +165,11 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 mirror=$(bookworm_mirror || true)
-mirror=${mirror:-http://deb.debian.org/debian}
+if [ -z "$mirror" ]; then
+    echo "fresh-check: this machine's apt sources (/etc/apt/sources.list, sources.list.d/) name" \
+        "no enabled \"deb\" source for bookworm; debootstrap needs one as its mirror" >&2
+    exit 1
+fi
 started=$SECONDS
 if ! unshare --mount --propagation private debootstrap --variant=minbase bookworm "$root" "$mirror" >"$logs/debootstrap.log" 2>&1; then
     echo "debootstrap: FAILED; the end of $logs/debootstrap.log:"

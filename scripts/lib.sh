@@ -155,3 +155,16 @@ bigdata_wine_restarts() {
         cat "$BIGDATA_WINE_RUN_LOG"
     fi
 }
+
+# Prints, after a ctest run in the build folder $1, each skipped test with the reason it gave
+# (GTEST_SKIP() << reason), which ctest's own output leaves out.
+bigdata_skip_reasons() {
+    local log=$1/Testing/Temporary/LastTest.log
+    [ -f "$log" ] || return 0
+    awk '
+        /^[0-9]+\/[0-9]+ Testing: / { name = $3 }
+        /: Skipped$/ { grab = 1; next }
+        /^\[  SKIPPED \]/ { grab = 0 }
+        grab && NF { print "skipped " name ": " $0 }
+    ' "$log"
+}

@@ -10,6 +10,7 @@ bigdata_release_tree
 bigdata_comma_locale
 cmake --build "$build" -j "$(bigdata_jobs)"
 (cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure)
+bigdata_skip_reasons "$build"
 
 for stage in scripts/ci.d/*.sh; do
     [ -e "$stage" ] || continue

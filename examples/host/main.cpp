@@ -1,5 +1,6 @@
 // A minimal host: loads the tables from the config folder beside the library and reports one BI
-// event. The event service stand-in hands the record to a sink, so the host can show it.
+// event. Built with the stand-ins' development files (BIGDATA_EXAMPLE_SINK), it also shows the
+// record that reaches the event service, through the event service stand-in's sink.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,12 +8,13 @@
 #include <BigdataOvexWrapper/BigdataMapUtil.h>
 #include <BigdataOvexWrapper/BigdataReportRouter.h>
 #include <BigdataOvexWrapper/NuBiDataReportWrapper.h>
-
-// The event service stand-in's control surface (component Standins of the package).
-#include "ZerelControl.h"
+#ifdef BIGDATA_EXAMPLE_SINK
+#include <BigdataOvexWrapper/platform/ZerelControl.h>
+#endif
 
 int main() {
     int reported = 0;
+#ifdef BIGDATA_EXAMPLE_SINK
     zerel::SetReportSink([&reported](const Zerel& record) {
         ++reported;
         std::cout << "event " << record.GetId() << " reached the event service\n";
@@ -20,6 +22,7 @@ int main() {
             std::cout << "    " << param.first << " = " << param.second << "\n";
         }
     });
+#endif
 
     NuBiDataReportWrapper* channel = NuBiDataReportWrapper::GetInstance();
     channel->Init();
@@ -30,11 +33,16 @@ int main() {
               << "; may use BI: " << (BigdataReportRouter::CanReportBI(eventText) ? "yes" : "no")
               << "\n";
     const bool sent = channel->Report(eventId, {"1.0", "0"});
+#ifdef BIGDATA_EXAMPLE_SINK
     zerel::SetReportSink(nullptr);
+#else
+    reported = sent ? 1 : 0;
+#endif
 
     if (!sent || reported != 1) {
         std::cerr << "the event was not reported (is config/bigdata_map.xml beside the library?)\n";
         return 1;
     }
+    std::cout << "event " << eventId << " sent\n";
     return 0;
 }

@@ -20,8 +20,20 @@ class BIGDATA_OVEX_API BigdataReportRouter {
     // Loads the report map, then the catalogue (each only until it has loaded once).
     static void Init();
 
+    // Whether the event is to be reported to Ovex: true only when the product carries the
+    // "BigData" plugin, the event's catalogue type has the bit of the product's region (4 for
+    // China, where the product's "KTLoginGuide" property is "china"; 2 for overseas otherwise),
+    // and the report map maps the id. False for an event the catalogue lacks (type 0), and for
+    // every id before the tables have loaded.
     static bool NeedReportOvex(const std::string& eventId);
+
+    // The report map entry's BI switch (its "biReport" enable="true"), whatever the plugin,
+    // region or catalogue. True for an id the report map does not know, and so for every id
+    // before the map has loaded: an unmapped event may use the BI channel.
     static bool CanReportBI(const std::string& eventId);
+
+    // The report map entry's Ulsdk switch (its "ulsdkReport" enable="true"), likewise: true for
+    // an unmapped id and before the map has loaded.
     static bool CanReportUlsdk(const std::string& eventId);
 
   private:

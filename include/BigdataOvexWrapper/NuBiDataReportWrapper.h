@@ -19,8 +19,13 @@ class BIGDATA_OVEX_API NuBiDataReportWrapper {
     // Loads the catalogue, then the report map (each only until it has loaded once).
     void Init();
 
-    // Sends one record with the mapped Ovex id and each argument under its parameter name, in
-    // order. False, with nothing sent, when the report map does not know the id.
+    // Sends one record with the mapped Ovex id and each argument, in order, under the name of the
+    // parameter at its position: the catalogue's name for the event's parameter there, else the
+    // built-in name (the few events named without a catalogue), else the empty name. So every
+    // argument past the event's parameter list is sent, each as its own pair, under the empty
+    // name; empty values are sent as they are. Returns true once the record is handed to the
+    // event service; false, with nothing sent, when the report map does not know the id (also
+    // before it has loaded: call Init first).
     bool Report(int biEventId, const std::vector<std::string>& args);
 
   private:

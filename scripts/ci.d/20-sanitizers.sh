@@ -27,6 +27,7 @@ cmake --preset asan -B "$root/asan" > /dev/null
 cmake --build "$root/asan" -j "$jobs"
 echo "--- AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
 (cd "$root/asan" && ctest -j "$jobs" --output-on-failure)
+bigdata_skip_reasons "$root/asan"
 grep -h '^storm:' "$root/asan/Testing/Temporary/LastTest.log" || true
 echo "--- ASan + UBSan done after $((SECONDS - start)) s"
 
@@ -42,5 +43,6 @@ if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
 fi
 # Executables outside bigdata_concurrency_tests are not built; CTest names them <target>_NOT_BUILT.
 (cd "$root/tsan" && "${run[@]}" ctest -E '_NOT_BUILT$' -j "$jobs" --output-on-failure)
+bigdata_skip_reasons "$root/tsan"
 grep -h '^storm:' "$root/tsan/Testing/Temporary/LastTest.log" || true
 echo "--- sanitizer stage done after $((SECONDS - start)) s"

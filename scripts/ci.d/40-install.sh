@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CI stage: installs the build into a temporary prefix, builds examples/host against it with
 # find_package(BigdataOvexWrapper 1) and runs it, compiles a host with the pkg-config file, runs
-# the installed tool on the shipped example config, and checks that the default component alone
-# holds the library and its public headers but no stand-in control header.
+# the installed tool on the shipped example config, and checks that the development component
+# holds the public headers but no stand-in control header, and that no installed target puts
+# anything but include/ on a host's include path.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
@@ -19,7 +20,7 @@ libdir=$(dirname "$(find "$prefix" -name 'libBigdataOvexWrapper.so.*' -type f | 
 [ -d "$libdir" ] || { echo "the installed library is missing"; exit 1; }
 
 # The library reads its config folder beside itself; the package ships an example.
-cp -r "$prefix/share/BigdataOvexWrapper/config" "$libdir/"
+cp -r "$prefix/share/BigdataOvexWrapper/examples/config" "$libdir/"
 
 cmake -S examples/host -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix"
@@ -39,11 +40,16 @@ g++ -std=c++17 "$work/pc-host.cpp" -o "$work/pc-host" -Wl,-rpath,"$libdir" \
 # The installed tool runs from its own folder and checks the same files the library reads.
 "$prefix/bin/bigdata-host" check
 
-# The default component: the library and its public headers, no control headers of stand-ins.
-cmake --install "$build" --prefix "$work/library" --component library > /dev/null
-[ -e "$work/library/include/BigdataOvexWrapper/NuBiDataReportWrapper.h" ] || {
-    echo "the library component lacks the public headers"; exit 1; }
-if find "$work/library" -name '*Control.h' | grep .; then
-    echo "the library component installs control headers"; exit 1
+# The development component: the public headers, no control headers of stand-ins.
+cmake --install "$build" --prefix "$work/development" --component development > /dev/null
+[ -e "$work/development/include/BigdataOvexWrapper/NuBiDataReportWrapper.h" ] || {
+    echo "the development component lacks the public headers"; exit 1; }
+if find "$work/development" -name '*Control.h' | grep .; then
+    echo "the development component installs control headers"; exit 1
+fi
+# Hosts include <BigdataOvexWrapper/...>: no target offers a folder of bare header names.
+if grep -h 'INTERFACE_INCLUDE_DIRECTORIES' "$libdir"/cmake/BigdataOvexWrapper/*.cmake |
+    grep -v '"${_IMPORT_PREFIX}/include"$'; then
+    echo "an installed target puts another folder on the include path"; exit 1
 fi
 echo "install stage passed"

@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# CI stage: builds the Debian packages of the release tree (one per install component), installs
-# them with dpkg, builds examples/host against the installed package and runs it, then removes
-# the packages again, also when a step fails. The Windows ZIP is made in 60-windows.sh, from its
-# build tree.
+# CI stage: builds the Debian packages of the release tree (cpack -G DEB, one package per install
+# component), checks them with lintian, installs the runtime and -dev packages with dpkg, builds
+# examples/host against /usr with CMake and a host with pkg-config, runs both with the installed
+# config (/etc/BigdataOvexWrapper/config, which the library finds through <libdir>/config), and
+# removes the packages again, also when a step fails. The Windows ZIPs are made in 60-windows.sh.
+#
+# lintian (-I -E --pedantic) must report no error and no warning. The informational tags left,
+# each for a reason:
+#   binary-has-unneeded-section .comment  the compiler's identification; strip keeps it.
+#   hardening-no-bindnow, hardening-no-fortify-functions
+#                       the project builds with its own flags, not with dpkg-buildflags'
+#                       optional hardening (-z now, _FORTIFY_SOURCE).
+#   no-symbols-control-file  the libraries have shlibs files; a symbols file of a C++ interface
+#                       would list mangled names per architecture.
+#   ldconfig-escape     <libdir>/config links to /etc/BigdataOvexWrapper/config: the library
+#                       reads config/ beside itself, and a Debian user edits files under /etc.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
 
 bigdata_release_tree
-ensure_packages dpkg-dev
+ensure_packages dpkg-dev lintian file
 cmake --build "$build" -j "$(bigdata_jobs)"
 
 started=$SECONDS
 work=$(mktemp -d)
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-packages=(bigdataovexwrapper bigdataovexwrapper-standins bigdataovexwrapper-tool)
-config_dir=
+packages=(libbigdataovexwrapper1 libbigdataovexwrapper-dev bigdataovexwrapper-config
+    libloglet1 libktfileutil1 libzerel1 libprodfit1 bigdataovexwrapper-standins-dev
+    bigdataovexwrapper-tool)
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
@@ -25,9 +38,8 @@ cleanup() {
     for package in "${packages[@]}"; do
         if installed "$package"; then ours+=("$package"); fi
     done
-    # All at once: the packages depend on each other.
-    [ ${#ours[@]} -eq 0 ] || "${sudo[@]}" dpkg -r "${ours[@]}" > /dev/null
-    [ -n "$config_dir" ] && "${sudo[@]}" rm -rf "$config_dir"
+    # All at once: the packages depend on each other. Purged, so that the conffiles go too.
+    [ ${#ours[@]} -eq 0 ] || "${sudo[@]}" dpkg --purge "${ours[@]}" > /dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -42,23 +54,52 @@ done
 
 (cd "$work" && cpack --config "$OLDPWD/$build/CPackConfig.cmake" -G DEB > cpack.log) ||
     { cat "$work/cpack.log"; exit 1; }
-debs=("$work"/*.deb)
-[ ${#debs[@]} -eq 3 ] || { echo "expected 3 packages, found: ${debs[*]}"; exit 1; }
-for deb in "${debs[@]}"; do
-    echo "--- $(basename "$deb")"
-    dpkg-deb --field "$deb" Package Version Depends
+debs=()
+for package in "${packages[@]}"; do
+    deb=("$work/${package}"_*.deb)
+    [ -f "${deb[0]}" ] || { echo "cpack made no package $package"; ls "$work"; exit 1; }
+    debs+=("${deb[0]}")
+    echo "--- $(basename "${deb[0]}")"
+    dpkg-deb --field "${deb[0]}" Package Version Section Depends
 done
-"${sudo[@]}" dpkg -i "${debs[@]}"
+echo "packages built in $((SECONDS - started)) s"
 
-# The library reads its config folder beside itself; the package ships an example.
-library=$(dpkg -L bigdataovexwrapper | grep -m 1 '/libBigdataOvexWrapper\.so\.[0-9]*$')
-config_dir=$(dirname "$library")/config
-[ -e "$config_dir" ] && { config_dir=; echo "$(dirname "$library")/config exists already"; exit 1; }
-"${sudo[@]}" cp -r /usr/share/BigdataOvexWrapper/config "$config_dir"
+linted=$SECONDS
+# lintian warns when run as root; that line is its only output about itself.
+lintian -I -E --pedantic "${debs[@]}" 2>&1 | grep -v '^running with root privileges' |
+    tee "$work/lintian.log" || true
+if grep -E '^[EW]: ' "$work/lintian.log" > /dev/null; then
+    echo "lintian reports errors or warnings (above)"; exit 1
+fi
+unlisted=$(sed -n 's/^I: [^:]*: \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -u |
+    grep -vxE 'binary-has-unneeded-section|hardening-no-bindnow|hardening-no-fortify-functions|no-symbols-control-file|ldconfig-escape' || true)
+[ -z "$unlisted" ] || { echo "lintian tags not explained in this stage: $unlisted"; exit 1; }
+echo "lintian: no error or warning, in $((SECONDS - linted)) s"
 
-pkg-config --cflags --libs BigdataOvexWrapper
+"${sudo[@]}" dpkg -i "${debs[@]}" > /dev/null
+library=$(dpkg -L libbigdataovexwrapper1 | grep -m 1 '/libBigdataOvexWrapper\.so\.[0-9]*$')
+config=$(dirname "$library")/config
+[ "$(readlink "$config")" = /etc/BigdataOvexWrapper/config ] ||
+    { echo "$config does not link to /etc/BigdataOvexWrapper/config"; exit 1; }
+dpkg-query -W -f='${Conffiles}\n' bigdataovexwrapper-config | grep bigdata_map.xml > /dev/null ||
+    { echo "the installed config files are not conffiles"; exit 1; }
+
 cmake -S examples/host -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$work/host" -j "$(bigdata_jobs)"
+cmake --build "$work/host" -j "$(bigdata_jobs)" > /dev/null
 "$work/host/example-host"
+
+# A host built with pkg-config alone, against the library package only.
+cat > "$work/pc-host.cpp" <<'HOST'
+#include <BigdataOvexWrapper/BigdataMapUtil.h>
+#include <BigdataOvexWrapper/NuBiDataReportWrapper.h>
+int main() {
+    NuBiDataReportWrapper::GetInstance()->Init();
+    return NuBiDataReportWrapper::GetInstance()->Report(619001200, {"1.0", "0"}) ? 0 : 1;
+}
+HOST
+# shellcheck disable=SC2046
+g++ -std=c++17 "$work/pc-host.cpp" -o "$work/pc-host" $(pkg-config --cflags --libs BigdataOvexWrapper)
+# Report is true only for an event of the installed config's report map.
+"$work/pc-host" || { echo "the pkg-config host reported nothing"; exit 1; }
 bigdata-host check > /dev/null
 echo "packages stage passed in $((SECONDS - started)) s"

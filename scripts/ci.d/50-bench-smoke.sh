@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs each once with a tiny iteration count, so that they cannot rot.
-# Fails only when a benchmark does not build or does not run; ratios are printed, never judged.
+# CI stage: builds the benchmarks and runs each once with a tiny iteration count, so that they
+# cannot rot. It judges no ratio and no time: it fails only when a benchmark does not build or
+# does not run. The summary's "met"/"MISSED" column compares such tiny runs with the targets and
+# means nothing here (scripts/bench.sh measures; docs/benchmarks.md).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
 
 bigdata_release_tree
 cmake --build "$build" -j "$(bigdata_jobs)" --target bigdata_bench bigdata_load_probe
-"$build/bin/bigdata_bench" --smoke --events=1000,10000
+echo "benchmark smoke run: every scenario once; no ratio or time is judged, MISSED rows included"
+# Debian builds libbenchmark without NDEBUG, and the library says so at each start
+# ("***WARNING*** Library was built as DEBUG"). Only its own code is built that way, not ours,
+# and this run times nothing, so the line is left out.
+"$build/bin/bigdata_bench" --smoke --events=1000,10000 2>&1 |
+    { grep -v '^\*\*\*WARNING\*\*\* Library was built as DEBUG' || true; }

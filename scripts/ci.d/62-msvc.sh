@@ -39,6 +39,7 @@ echo "msvc build: $((SECONDS - started)) s"
 
 tested=$SECONDS
 (cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure) || { bigdata_wine_logs; exit 1; }
+bigdata_skip_reasons "$build"
 echo "msvc tests: $((SECONDS - tested)) s"
 bigdata_wine_restarts
 

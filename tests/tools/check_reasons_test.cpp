@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,53 @@ std::string Joined(const Lines& lines) {
     return text;
 }
 
-// `bigdata-host --json --config-root ROOT check` run as the user and group 65534, whom file
-// permissions bind even when the test runs as root. Status 127 with no output: the tool could
-// not be started as that user.
-Outcome RunCheckAsNobody(const std::string& root) {
+// The tool and the shared libraries beside it, copied into a fresh folder that every user may
+// search: the build folder may lie where user 65534 cannot reach it (a checkout under /root).
+class SearchableToolCopy {
+  public:
+    SearchableToolCopy()
+        : folder_(fs::temp_directory_path() / ("bigdata-tool-" + std::to_string(getpid()))) {
+        const fs::perms open = fs::perms::owner_all | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec;
+        fs::create_directories(folder_);
+        fs::permissions(folder_, open);
+        const fs::path tool(BIGDATA_HOST_TOOL);
+        for (const auto& entry : fs::directory_iterator(tool.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("lib", 0) != 0 || name.find(".so") == std::string::npos) continue;
+            fs::copy_file(entry.path(), folder_ / name);
+            fs::permissions(folder_ / name, open);
+        }
+        fs::copy_file(tool, Tool());
+        fs::permissions(Tool(), open);
+    }
+    ~SearchableToolCopy() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    SearchableToolCopy(const SearchableToolCopy&) = delete;
+    SearchableToolCopy& operator=(const SearchableToolCopy&) = delete;
+
+    fs::path Tool() const { return folder_ / fs::path(BIGDATA_HOST_TOOL).filename(); }
+    std::string Folder() const { return folder_.string(); }
+
+  private:
+    fs::path folder_;
+};
+
+// `bigdata-host --json --config-root ROOT check` run from `copy` as the user and group 65534,
+// whom file permissions bind even when the test runs as root. Status 127 with no output: the
+// tool could not be started as that user.
+Outcome RunCheckAsNobody(const SearchableToolCopy& copy, const std::string& root) {
+    const std::string tool = copy.Tool().string();
+    const std::string libraryPath = "LD_LIBRARY_PATH=" + copy.Folder();
+    const char* argv[] = {tool.c_str(), "--json", "--config-root", root.c_str(), "check", nullptr};
+    std::vector<const char*> envp = {libraryPath.c_str()};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "LD_LIBRARY_PATH=", 16) != 0) envp.push_back(*variable);
+    }
+    envp.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) return Outcome();
     const pid_t pid = fork();
@@ -86,9 +130,7 @@ Outcome RunCheckAsNobody(const std::string& root) {
         const int devNull = open("/dev/null", O_WRONLY);
         if (devNull >= 0) dup2(devNull, 2);
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(127);
-        const char* argv[] = {BIGDATA_HOST_TOOL, "--json", "--config-root",
-                              root.c_str(),      "check",  nullptr};
-        execv(BIGDATA_HOST_TOOL, const_cast<char* const*>(argv));
+        execve(tool.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp.data()));
         _exit(127);
     }
     close(out[1]);
@@ -357,6 +399,8 @@ TEST_F(CheckReasonsTest, NoPermissionIsNamedAsSuch) {
          NotExistsLine(Map())},
     };
     const bool root = geteuid() == 0;
+    std::unique_ptr<SearchableToolCopy> copy;
+    if (root) copy = std::make_unique<SearchableToolCopy>();
     for (const PermissionCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriteText(config.MapPath(), kMap);
@@ -370,12 +414,14 @@ TEST_F(CheckReasonsTest, NoPermissionIsNamedAsSuch) {
         fs::permissions(config.CataloguePath(), fs::perms::owner_read | fs::perms::owner_write |
                                                     fs::perms::group_read | fs::perms::others_read);
         fs::permissions(c.chmodded, c.perms);
-        const Outcome outcome = root ? RunCheckAsNobody(config.Root().string()) : RunCheck();
+        const Outcome outcome = root ? RunCheckAsNobody(*copy, config.Root().string()) : RunCheck();
         fs::permissions(c.chmodded, readable);
         if (root && outcome.status == 127 && outcome.lines.empty()) {
-            GTEST_SKIP() << "running as root, and the tool cannot be started as user 65534 here "
-                            "(its file or the test's folder is closed to that user): no "
-                            "permission case is checked";
+            GTEST_SKIP() << "running as root, and the tool cannot be started as user 65534 "
+                            "from "
+                         << copy->Folder()
+                         << " (no setuid here, or the temporary "
+                            "folder is closed to that user): no permission case is checked";
         }
         EXPECT_EQ(outcome.status, 1) << Joined(outcome.lines);
         ExpectFinding(outcome, Map(), 0, "error",
