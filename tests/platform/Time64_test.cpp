@@ -32,8 +32,8 @@ void SetZone(const char* zone) {
 
 std::string Describe(const std::tm& t) {
     char text[160];
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d wday %d yday %d dst %d %+ld %s",
-                  t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+    std::snprintf(text, sizeof(text), "%04lld-%02d-%02d %02d:%02d:%02d wday %d yday %d dst %d %+ld %s",
+                  t.tm_year + 1900LL, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
                   t.tm_wday, t.tm_yday, t.tm_isdst, t.tm_gmtoff, t.tm_zone ? t.tm_zone : "(null)");
     return text;
 }
