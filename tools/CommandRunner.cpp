@@ -511,8 +511,10 @@ std::vector<std::string> CommandParser::ValuesLast(const std::vector<std::string
             continue;
         }
         prepared.push_back(word);
-        const bool valueFollows = option->get_items_expected_max() > 0 && word.find('=') == std::string::npos;
-        if (valueFollows && i + 1 < words.size()) prepared.push_back(words[++i]);
+        if (option->get_items_expected_max() == 0 || word.find('=') != std::string::npos) continue;
+        // Without its value the option is the error; a "--" after it would be taken as one.
+        if (i + 1 == words.size()) return prepared;
+        prepared.push_back(words[++i]);
     }
     if (!values.empty()) prepared.push_back("--");
     prepared.insert(prepared.end(), values.begin(), values.end());
@@ -520,15 +522,18 @@ std::vector<std::string> CommandParser::ValuesLast(const std::vector<std::string
 }
 
 std::string CommandParser::Usage(const CLI::App* at) const {
+    // The tool's own usage, also for a line of run mode, whose parser lacks the tool's options.
+    if (at == &app_) return "Usage: bigdata-host [OPTIONS] COMMAND";
     std::vector<std::string> names;
     for (const CLI::App* up = at; up != nullptr && up != &app_; up = up->get_parent()) {
         names.insert(names.begin(), up->get_name());
     }
-    const auto format = std::dynamic_pointer_cast<CLI::Formatter>(app_.get_formatter());
-    if (format == nullptr) return std::string();
-    const std::string name = "bigdata-host" + (names.empty() ? "" : " " + Joined(names));
-    std::string usage = format->make_usage(at, name);
-    while (!usage.empty() && (usage.back() == '\n' || usage.back() == ' ')) usage.pop_back();
+    const auto format = std::dynamic_pointer_cast<HelpFormatter>(app_.get_formatter());
+    const std::string arguments = format == nullptr ? std::string() : format->Arguments(at);
+    std::string usage = "Usage: bigdata-host";
+    for (const std::string& word : {Joined(names), arguments}) {
+        if (!word.empty()) usage += " " + word;
+    }
     return usage;
 }
 
@@ -605,8 +610,8 @@ std::vector<std::string> CommandParser::NotLoadedHints(const std::string& first)
     return {"hint: " + what +
                 " not loaded: each bigdata-host command starts with nothing loaded, so this "
                 "answer comes from empty tables",
-            "hint: --init loads both files first, as a host's start-up does: bigdata-host "
-            "--init " + options + command,
+            "hint: --init loads both files first as a host's start-up does, as in: "
+            "bigdata-host --init " + options + command,
             "hint: or give `" + first + "` first in run mode, as in: printf " +
                 ShellQuoted("%s\\n") + " " + ShellQuoted(first) + " " + ShellQuoted(line) +
                 " | bigdata-host " + options + "run"};

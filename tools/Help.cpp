@@ -59,13 +59,29 @@ std::string HelpFormatter::make_help(const CLI::App* app, std::string name,
 }
 
 std::string HelpFormatter::Arguments(const CLI::App* sub) const {
-    if (!sub->get_subcommands({}).empty()) return "VERB";
-    std::string usage = make_usage(sub, "");
-    const size_t start = usage.find(':');
-    usage = start == std::string::npos ? std::string() : usage.substr(start + 1);
-    const size_t first = usage.find_first_not_of(" ");
-    const size_t last = usage.find_last_not_of(" \n");
-    return first == std::string::npos ? std::string() : usage.substr(first, last - first + 1);
+    std::string arguments;
+    const auto add = [&arguments](const std::string& word) {
+        arguments += (arguments.empty() ? "" : " ") + word;
+    };
+    const CLI::Option* help = sub->get_help_ptr();
+    const auto options = sub->get_options([help](const CLI::Option* option) {
+        return option->nonpositional() && option != help;
+    });
+    if (!options.empty()) add("[" + get_label("OPTIONS") + "]");
+    if (!sub->get_subcommands({}).empty()) {
+        add(sub->get_parent() == nullptr ? "COMMAND" : "VERB");
+        return arguments;
+    }
+    for (const CLI::Option* positional :
+         sub->get_options([](const CLI::Option* option) { return option->get_positional(); })) {
+        add(make_option_usage(positional));
+    }
+    return arguments;
+}
+
+std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
+    const std::string arguments = Arguments(app);
+    return get_label("Usage") + ": " + name + (arguments.empty() ? "" : " " + arguments) + "\n";
 }
 
 std::string HelpFormatter::make_subcommand(const CLI::App* sub) const {

@@ -14,7 +14,9 @@ class HelpFormatter : public CLI::Formatter {
     std::string make_help(const CLI::App* app, std::string name,
                           CLI::AppFormatMode mode) const override;
     std::string make_subcommand(const CLI::App* sub) const override;
-    // The arguments a command takes, as on its usage line ("[OPTIONS] BI"); "VERB" for a group.
+    std::string make_usage(const CLI::App* app, std::string name) const override;
+    // The arguments a command takes, as on its usage line: "[OPTIONS]" when it has options
+    // besides --help, then its positional values ("BI", "ID [ARG...]"), or "VERB" for a group.
     std::string Arguments(const CLI::App* sub) const;
 
   private:
