@@ -197,6 +197,8 @@ std::string OwnWording(const CLI::Error& error) {
         if (is != std::string::npos) return "missing " + message.substr(0, is);
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) == nullptr) return message;
+    const size_t flag = message.rfind(" was given a disallowed flag override");
+    if (flag != std::string::npos) return "--" + message.substr(0, flag) + ": takes no value";
     const std::string received = " required but received ";
     const size_t at = rest.find(received);
     if (at != std::string::npos) {
@@ -239,6 +241,7 @@ int Print(Output& output, const Outcome& outcome) {
 CommandParser::CommandParser(CommandRunner& runner, CLI::App& app) : runner_(runner), app_(app) {
     // Subcommands take the formatter of their parent when added.
     app_.formatter(std::make_shared<HelpFormatter>(HelpWidth()));
+    app_.option_defaults()->disable_flag_override();  // --strict=no is an error, not a false
     app_.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app_.allow_extras();
     // One command per parse: a word that names another command is an argument, not a second one.
@@ -462,6 +465,10 @@ std::string CommandParser::Path() const {
 }
 
 std::vector<std::string> CommandParser::Prepare(std::vector<std::string> words, size_t start) {
+    // A "--" that ends the tool's options: the command follows it.
+    if (start < words.size() && words[start] == "--") {
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(start));
+    }
     const auto is = [&words](size_t at, const char* word) {
         return at < words.size() && words[at] == word;
     };
@@ -585,6 +592,11 @@ Outcome CommandParser::Failure(const CLI::Error& error) const {
         return leftovers.ok ? Show(app_.help()) : leftovers;
     }
     if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) return Show(error.what());
+    // "map ovex-id -x": the unknown option tells more than the value it left missing.
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        Outcome leftovers = Leftovers();
+        if (!leftovers.ok) return leftovers;
+    }
     const std::string message = OwnWording(error);
     // Errors of the tool's own options name the option first; those of a command, the command.
     const std::vector<const CLI::App*> chain = Chosen(app_);

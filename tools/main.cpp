@@ -65,6 +65,7 @@ struct ToolOptions {
 };
 
 void AddToolOptions(CLI::App& app, ToolOptions& options) {
+    app.option_defaults()->disable_flag_override();  // --quiet=no is an error, not a false
     app.add_option("--config-root", options.configRoot,
                    "Read DIR/config/bigdata_map.xml and DIR/config/bigdata_event_id.xml instead "
                    "of the files beside the library")
@@ -114,12 +115,13 @@ void ShareToolHelp(CommandRunner& runner, CLI::App& app, CLI::App* run) {
     });
 }
 
-// Where the command starts in `words`: after the tool's options and their values.
+// Where the command starts in `words`: after the tool's options and their values, at a "--"
+// that ends them.
 size_t CommandStart(const CLI::App& app, const std::vector<std::string>& words) {
     size_t at = 0;
     while (at < words.size()) {
         const std::string& word = words[at];
-        if (word.size() < 2 || word[0] != '-') break;
+        if (word.size() < 2 || word[0] != '-' || word == "--") break;
         const CLI::Option* option = app.get_option_no_throw(word.substr(0, word.find('=')));
         const bool takesValue = option != nullptr && option->get_items_expected_max() > 0;
         at += takesValue && word.find('=') == std::string::npos ? 2 : 1;

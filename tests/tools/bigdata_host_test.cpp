@@ -127,6 +127,9 @@ TEST_F(HostToolTest, ValuesAreTakenAsWrittenInBothModes) {
          R"~({"event":{"id":902,"params":[["","-y"]],"files":["--"],"time":<INT>}})~"},
         {{"log", "send", "--app-version", "-1", "--", "-x"},
          R"~({"event":{"id":902,"params":[["NuAppVersion__","-1"]],"files":[],"time":<INT>}})~"},
+        // A "--" that ends the tool's options.
+        {{"--", "bi", "report", "500", "-a"},
+         R"~({"event":{"id":77,"params":[["a","-a"]],"files":[],"time":null}})~"},
         {{"explain", "500", "--", "--", "-"},
          R"~({"explain":"    0: \"a\" = \"--\" (catalogue)"})~",
          false},  // NeedReportOvex: the product lacks the plugin
