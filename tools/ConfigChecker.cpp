@@ -258,14 +258,22 @@ void ConfigChecker::CheckMapTopLevel(KtXMLDocument& document) {
     }
 }
 
-void ConfigChecker::CheckMapEntry(const KtXmlElement& entry, MapOwners& owners) {
-    const std::string& file = mapPath_;
+int ConfigChecker::CheckEntryElement(const std::string& file, const KtXmlElement& entry,
+                                     const std::string& expected,
+                                     const std::vector<std::string>& known) {
     const int line = ktfileutil::ElementLine(entry);
     const std::string name = ktfileutil::ElementName(entry);
-    if (name != "report") {
-        Add(file, line, "warning", Tag(name) + " follows the first <report> and is read as an entry");
+    if (name != expected) {
+        Add(file, line, "warning",
+            Tag(name) + " follows the first " + Tag(expected) + " and is read as an entry");
     }
-    CheckAttributes(file, entry, {});
+    CheckAttributes(file, entry, known);
+    return line;
+}
+
+void ConfigChecker::CheckMapEntry(const KtXmlElement& entry, MapOwners& owners) {
+    const std::string& file = mapPath_;
+    const int line = CheckEntryElement(file, entry, "report", {});
     std::string missing;
     for (const char* part : {"ovex", "hostApp", "ulsdkReport", "biReport"}) {
         if (entry.FirstNode(part).IsElementNull()) missing += (missing.empty() ? "" : ", ") + Tag(part);
@@ -367,12 +375,7 @@ void ConfigChecker::CheckCatalogue() {
 
 void ConfigChecker::CheckEvent(const KtXmlElement& entry, CatalogueKeys& keys) {
     const std::string& file = cataloguePath_;
-    const int line = ktfileutil::ElementLine(entry);
-    const std::string name = ktfileutil::ElementName(entry);
-    if (name != "Event") {
-        Add(file, line, "warning", Tag(name) + " follows the first <Event> and is read as an entry");
-    }
-    CheckAttributes(file, entry, {"id", "type", "isBase", "level"});
+    const int line = CheckEntryElement(file, entry, "Event", {"id", "type", "isBase", "level"});
     long long values[3] = {0, 0, 1};
     ReadEventNumbers(entry, values);
     const int id = static_cast<int>(values[0]);

@@ -51,6 +51,10 @@ class ConfigChecker {
     // A warning for each attribute of `element` that is not among those the reader reads.
     void CheckAttributes(const std::string& file, const KtXmlElement& element,
                          const std::vector<std::string>& known);
+    // The line of an entry of either file; a warning when its element is not `expected` (the
+    // readers take every element after the first entry as one) and for ignored attributes.
+    int CheckEntryElement(const std::string& file, const KtXmlElement& entry,
+                          const std::string& expected, const std::vector<std::string>& known);
     void CheckMap();
     void CheckMapTopLevel(KtXMLDocument& document);
     void CheckMapEntry(const KtXmlElement& entry, MapOwners& owners);
