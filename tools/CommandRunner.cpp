@@ -13,8 +13,8 @@
 #include "BigdataReportRouter.h"
 #include "ConfigChecker.h"
 #include "Explain.h"
-#include "Help.h"
 #include "GetEventParamName.h"
+#include "Help.h"
 #include "NuBiDataReportWrapper.h"
 #include "NuServerEventClassFactory.h"
 #include "ReadInt32.h"
@@ -486,7 +486,8 @@ std::vector<std::string> CommandParser::Prepare(std::vector<std::string> words, 
     if (is(at, "--")) words.erase(words.begin() + static_cast<std::ptrdiff_t>(at));
     if (at >= words.size()) return words;
     // The id goes to the parser as a positional value even when it starts with "-".
-    std::vector<std::string> prepared(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at));
+    std::vector<std::string> prepared(words.begin(),
+                                      words.begin() + static_cast<std::ptrdiff_t>(at));
     prepared.push_back("--");
     prepared.push_back(words[at]);
     auto rest = words.begin() + static_cast<std::ptrdiff_t>(at) + 1;
@@ -497,10 +498,11 @@ std::vector<std::string> CommandParser::Prepare(std::vector<std::string> words, 
 
 // The verb's options (with their values) first, then "--" and every other word: those are the
 // verb's positional values, whatever they look like.
-std::vector<std::string> CommandParser::ValuesLast(const std::vector<std::string>& words,
-                                                   size_t at, const std::string& verb) const {
+std::vector<std::string> CommandParser::ValuesLast(const std::vector<std::string>& words, size_t at,
+                                                   const std::string& verb) const {
     const CLI::App* command = app_.get_subcommand("log")->get_subcommand(verb);
-    std::vector<std::string> prepared(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at));
+    std::vector<std::string> prepared(words.begin(),
+                                      words.begin() + static_cast<std::ptrdiff_t>(at));
     std::vector<std::string> values;
     bool onlyValues = false;
     for (size_t i = at; i < words.size(); ++i) {
@@ -619,11 +621,11 @@ std::vector<std::string> CommandParser::NotLoadedHints(const std::string& first)
         line += (line.empty() ? "" : " ") + RunQuoted(word);
     }
     if (line.empty()) command = line = Path() + " ...";
+    const std::string started = "bigdata-host --init " + options + command;
     return {"hint: " + what +
                 " not loaded: each bigdata-host command starts with nothing loaded, so this "
                 "answer comes from empty tables",
-            "hint: --init loads both files first as a host's start-up does, as in: "
-            "bigdata-host --init " + options + command,
+            "hint: --init loads both files first as a host's start-up does, as in: " + started,
             "hint: or give `" + first + "` first in run mode, as in: printf " +
                 ShellQuoted("%s\\n") + " " + ShellQuoted(first) + " " + ShellQuoted(line) +
                 " | bigdata-host " + options + "run"};

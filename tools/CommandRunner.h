@@ -31,8 +31,8 @@ struct Outcome {
     // Lines for a person on standard error after the result or error; in JSON those of a result
     // come before it as lines of their own, those of an error (its usage) not at all.
     std::vector<std::string> hints;
-    int status = 0;                  // the exit status of one-command mode
-    bool failed = false;             // the command ran but its answer counts as failure (check)
+    int status = 0;       // the exit status of one-command mode
+    bool failed = false;  // the command ran but its answer counts as failure (check)
 };
 
 // Exit statuses: a command that ran and failed, and words that do not make a command (unknown

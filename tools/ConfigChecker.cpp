@@ -203,7 +203,9 @@ void ConfigChecker::CheckAttributes(const std::string& file, const KtXmlElement&
             message += "reads no attribute of " + tag;
         } else {
             std::string names;
-            for (const std::string& each : known) names += (names.empty() ? "" : ", ") + Quoted(each);
+            for (const std::string& each : known) {
+                names += (names.empty() ? "" : ", ") + Quoted(each);
+            }
             message += "reads only " + names;
             const std::string nearest = NearestName(name, known);
             if (!nearest.empty()) message += " (a misspelling of " + Quoted(nearest) + "?)";
@@ -276,7 +278,9 @@ void ConfigChecker::CheckMapEntry(const KtXmlElement& entry, MapOwners& owners) 
     const int line = CheckEntryElement(file, entry, "report", {});
     std::string missing;
     for (const char* part : {"ovex", "hostApp", "ulsdkReport", "biReport"}) {
-        if (entry.FirstNode(part).IsElementNull()) missing += (missing.empty() ? "" : ", ") + Tag(part);
+        if (entry.FirstNode(part).IsElementNull()) {
+            missing += (missing.empty() ? "" : ", ") + Tag(part);
+        }
     }
     if (!missing.empty()) {
         Add(file, line, "error", "entry lacks " + missing + ": the report map fails to load");

@@ -60,8 +60,7 @@ class ConfigChecker {
     void CheckMapEntry(const KtXmlElement& entry, MapOwners& owners);
     void CheckSwitches(const KtXmlElement& entry);
     bool ReadOvexId(const KtXmlElement& ovex, long long& ovexId);
-    void CheckMapDuplicates(int line, const std::string& biId, long long ovexId,
-                            MapOwners& owners);
+    void CheckMapDuplicates(int line, const std::string& biId, long long ovexId, MapOwners& owners);
     void CheckCatalogue();
     void CheckEvent(const KtXmlElement& entry, CatalogueKeys& keys);
     void ReadEventNumbers(const KtXmlElement& entry, long long values[3]);

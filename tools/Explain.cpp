@@ -114,11 +114,10 @@ bool ExplainAnswers(Output& output, const std::string& biId, const Facts& facts)
     };
     answer("NeedReportOvex", needOvex, NeedOvexWhy(facts));
     answer("CanReportBI", BigdataReportRouter::CanReportBI(biId), CanReportWhy(facts, true));
-    answer("CanReportUlsdk", BigdataReportRouter::CanReportUlsdk(biId),
-           CanReportWhy(facts, false));
+    answer("CanReportUlsdk", BigdataReportRouter::CanReportUlsdk(biId), CanReportWhy(facts, false));
     const bool mapped = facts.mapped;
-    output.Explain("  channels in China: " + (mapped ? Channels(facts.biSwitch, true, false)
-                                                     : Channels(true, false, false)));
+    output.Explain("  channels in China: " +
+                   (mapped ? Channels(facts.biSwitch, true, false) : Channels(true, false, false)));
     output.Explain("  channels overseas: " + (mapped ? Channels(false, true, facts.ulsdkSwitch)
                                                      : Channels(false, false, true)));
     return needOvex;

@@ -46,7 +46,9 @@ size_t HelpWidth() {
     const char* columns = std::getenv("COLUMNS");
     if (columns != nullptr) {
         const long value = std::strtol(columns, nullptr, 10);
-        if (value >= static_cast<long>(kNarrowest) && value < 10000) return static_cast<size_t>(value);
+        if (value >= static_cast<long>(kNarrowest) && value < 10000) {
+            return static_cast<size_t>(value);
+        }
     }
     const size_t terminal = TerminalColumns();
     return terminal >= kNarrowest ? terminal : kDefaultWidth;
@@ -64,9 +66,8 @@ std::string HelpFormatter::Arguments(const CLI::App* sub) const {
         arguments += (arguments.empty() ? "" : " ") + word;
     };
     const CLI::Option* help = sub->get_help_ptr();
-    const auto options = sub->get_options([help](const CLI::Option* option) {
-        return option->nonpositional() && option != help;
-    });
+    const auto options = sub->get_options(
+        [help](const CLI::Option* option) { return option->nonpositional() && option != help; });
     if (!options.empty()) add("[" + get_label("OPTIONS") + "]");
     if (!sub->get_subcommands({}).empty()) {
         add(sub->get_parent() == nullptr ? "COMMAND" : "VERB");

@@ -70,11 +70,11 @@ void AddToolOptions(CLI::App& app, ToolOptions& options) {
                    "Read DIR/config/bigdata_map.xml and DIR/config/bigdata_event_id.xml instead "
                    "of the files beside the library")
         ->type_name("DIR");
-    Repeatable(app.add_option("--plugin", options.plugins,
-                              "A plugin the product carries (repeatable)"))
+    Repeatable(
+        app.add_option("--plugin", options.plugins, "A plugin the product carries (repeatable)"))
         ->type_name("NAME");
-    Repeatable(app.add_option("--property", options.properties,
-                              "A property of the product (repeatable)"))
+    Repeatable(
+        app.add_option("--property", options.properties, "A property of the product (repeatable)"))
         ->type_name("NAME=VALUE")
         ->check(NamePairValidator());
     app.add_flag("--init", options.init,

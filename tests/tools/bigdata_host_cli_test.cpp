@@ -80,9 +80,8 @@ TEST_F(HostToolCliTest, HelpAndVersion) {
     EXPECT_TRUE(Has(help.out, "  --property NAME=VALUE  ")) << Joined(help.out);
     EXPECT_FALSE(Has(help.out, "...  ")) << Joined(help.out);
     // Each command with its arguments.
-    for (const char* command :
-         {"  map VERB  ", "  check [OPTIONS]  ", "  explain ID [ARG...]  ", "  help [COMMAND...]  ",
-          "  run [OPTIONS] [FILE]  "}) {
+    for (const char* command : {"  map VERB  ", "  check [OPTIONS]  ", "  explain ID [ARG...]  ",
+                                "  help [COMMAND...]  ", "  run [OPTIONS] [FILE]  "}) {
         EXPECT_TRUE(Has(help.out, command)) << command << "\n" << Joined(help.out);
     }
 
@@ -121,9 +120,8 @@ TEST_F(HostToolCliTest, HelpAndVersion) {
         for (const std::string& line : *out) EXPECT_LE(line.size(), 80u) << line;
     }
     const Lines wide = Shell(std::string("COLUMNS=120 ") + BIGDATA_HOST_TOOL + " --help");
-    const auto widest = std::max_element(wide.begin(), wide.end(), [](const auto& a, const auto& b) {
-        return a.size() < b.size();
-    });
+    const auto widest = std::max_element(
+        wide.begin(), wide.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
     ASSERT_NE(widest, wide.end());
     EXPECT_GT(widest->size(), 80u) << Joined(wide);
     EXPECT_LE(widest->size(), 120u) << Joined(wide);
@@ -288,14 +286,17 @@ TEST_F(HostToolCliTest, TextModeNamesLevelsAndReasonsAndHintsWhatIsNotLoaded) {
     EXPECT_TRUE(json.err.empty()) << Joined(json.err);
     ASSERT_EQ(json.out.size(), 5u) << Joined(json.out);
     EXPECT_EQ(json.out[0], R"({"reason":"not in the report map: allowed by default"})");
-    EXPECT_EQ(json.out[1].rfind(R"({"hint":"the report map and the event catalogue are not loaded)", 0),
-              0u)
+    EXPECT_EQ(
+        json.out[1].rfind(R"({"hint":"the report map and the event catalogue are not loaded)", 0),
+        0u)
         << json.out[1];
     EXPECT_EQ(json.out[2].rfind(R"({"hint":"--init loads both files first)", 0), 0u) << json.out[2];
     EXPECT_EQ(json.out[4], R"({"result":true})");
     // With --init the tables are loaded: the loaded answer and no hint.
-    EXPECT_EQ(ToolSession::RunApart(Options({"--json", "--quiet", "--init", "router", "can-bi", "500"})).out,
-              Lines({R"({"reason":"the report map's BI switch for it is on"})", R"({"result":true})"}));
+    EXPECT_EQ(
+        ToolSession::RunApart(Options({"--json", "--quiet", "--init", "router", "can-bi", "500"}))
+            .out,
+        Lines({R"({"reason":"the report map's BI switch for it is on"})", R"({"result":true})"}));
 
     // Comments and blank lines of run mode's input stay in the transcript, for a person.
     const std::string input =

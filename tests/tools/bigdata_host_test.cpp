@@ -110,8 +110,8 @@ TEST_F(HostToolTest, BiEventIsNamedFromCatalogueThenBuiltInTable) {
 // Whatever follows the id of `bi report` and `explain`, and the BI id of `log send`, is a value
 // as written, in one-command mode and in run mode alike; a leading "--" is dropped.
 TEST_F(HostToolTest, ValuesAreTakenAsWrittenInBothModes) {
-    config.WriteMap(MapFile(MapEntry("619001200", "901") + MapEntry("500", "77") +
-                            MapEntry("-x", "902")));
+    config.WriteMap(
+        MapFile(MapEntry("619001200", "901") + MapEntry("500", "77") + MapEntry("-x", "902")));
     config.WriteCatalogue(kCatalogue);
     struct ValueCase {
         Lines words;
@@ -179,12 +179,12 @@ TEST_F(HostToolTest, LogMessageTakesOneParameterSource) {
         {R"~({"event":{"id":77,"params":[["a","A"],["b","b"],["","c"],["NuAppVersion__","3.1"]],"files":["f1","f2","e1"],"time":1709622489}})~",
          sent, why, R"~({"result":true})~"});
     // Unusable JSON sends no parameter at all.
+    ExpectLines(tool.Send("log send 500 --json-params '{' --param x=1 --timestamp 19700101000000"),
+                {R"~({"event":{"id":77,"params":[],"files":[],"time":0}})~", sent, why,
+                 R"~({"result":true})~"});
     ExpectLines(
-        tool.Send("log send 500 --json-params '{' --param x=1 --timestamp 19700101000000"),
-        {R"~({"event":{"id":77,"params":[],"files":[],"time":0}})~", sent, why, R"~({"result":true})~"});
-    ExpectLines(tool.Send("log send 501 --param x=1"),
-                {R"~({"reason":"not sent: the report map does not list 501"})~",
-                 R"~({"result":false})~"});
+        tool.Send("log send 501 --param x=1"),
+        {R"~({"reason":"not sent: the report map does not list 501"})~", R"~({"result":false})~"});
     ExpectLines(
         tool.Send("log get 719 '{\"a\":1}'"),
         {R"~({"result":{"eventClass":7,"biId":"719","sendStatus":0,"reserved":0,"reservedText":"","appVersion":"","filePaths":[],"extraFilePaths":[],"timestamp":"<TS>","jsonParams":"{\"a\":1}","indexedParams":[],"namedParams":[]}})~"});
@@ -319,10 +319,9 @@ struct CheckCase {
 };
 
 // The library's lines come first, then the findings in line order, then the result.
-const CheckCase kCheckCases[] =
-    {
-        {"broken map entries",
-         R"(<?xml version="1.0"?>
+const CheckCase kCheckCases[] = {
+    {"broken map entries",
+     R"(<?xml version="1.0"?>
 <bigdataMap>
   <report><ovex id="901"/><hostApp id="101"/><ulsdkReport enable="true"/><biReport enable="TRUE"/></report>
   <report><hostApp id="102"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
@@ -332,39 +331,39 @@ const CheckCase kCheckCases[] =
   <comment/>
 </bigdataMap>
 )",
-         R"(<?xml version="1.0"?>
+     R"(<?xml version="1.0"?>
 <EventList>
   <Event id="101" type="4" isBase="0" level=""/>
   <Event id="102" type="4" isBase="0" level=""/>
   <Event id="103" type="4" isBase="0" level=""/>
 </EventList>
 )",
-         {R"~({"log":{"level":4,"text":"report node's subnode missing.(BigdataMapUtil::ReadFromReportNode)"}})~",
-          R"~({"log":{"level":4,"text":"bigdata_map.xml wrong format!(BigdataMapUtil::ParseBigdataMap)"}})~",
-          R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 3 ovexInfoMap size 0(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<biReport> \"enable\" \"TRUE\" is read as false: only \"true\" switches the channel on"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"error","message":"entry lacks <ovex>: the report map fails to load"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ulsdkReport> \"enable\" \"True\" is read as false: only \"true\" switches the channel on"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"error","message":"<ovex> \"id\" \"NA\" is not a number: the report map fails to load"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<ulsdkReport> \"enable\" \" true\" is read as false: only \"true\" switches the channel on"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<biReport> \"enable\" \"1\" is read as false: only \"true\" switches the channel on"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"Ovex id 901 is mapped again (first from BI id \"101\" on line 3): BIIdFromOvex gives \"104\""}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"BI id \"104\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":7,"severity":"warning","message":"BI id \"101\" is listed again (first on line 3): this later entry wins"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"warning","message":"<comment> follows the first <report> and is read as an entry"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"error","message":"entry lacks <ovex>, <hostApp>, <ulsdkReport>, <biReport>: the report map fails to load"}})~",
-          R"~({"result":false})~"},
-         1},
-        {"suspicious catalogue entries",
-         R"(<?xml version="1.0"?>
+     {R"~({"log":{"level":4,"text":"report node's subnode missing.(BigdataMapUtil::ReadFromReportNode)"}})~",
+      R"~({"log":{"level":4,"text":"bigdata_map.xml wrong format!(BigdataMapUtil::ParseBigdataMap)"}})~",
+      R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 3 ovexInfoMap size 0(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<biReport> \"enable\" \"TRUE\" is read as false: only \"true\" switches the channel on"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"error","message":"entry lacks <ovex>: the report map fails to load"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ulsdkReport> \"enable\" \"True\" is read as false: only \"true\" switches the channel on"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"error","message":"<ovex> \"id\" \"NA\" is not a number: the report map fails to load"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<ulsdkReport> \"enable\" \" true\" is read as false: only \"true\" switches the channel on"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<biReport> \"enable\" \"1\" is read as false: only \"true\" switches the channel on"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"Ovex id 901 is mapped again (first from BI id \"101\" on line 3): BIIdFromOvex gives \"104\""}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"BI id \"104\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":7,"severity":"warning","message":"BI id \"101\" is listed again (first on line 3): this later entry wins"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"warning","message":"<comment> follows the first <report> and is read as an entry"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"error","message":"entry lacks <ovex>, <hostApp>, <ulsdkReport>, <biReport>: the report map fails to load"}})~",
+      R"~({"result":false})~"},
+     1},
+    {"suspicious catalogue entries",
+     R"(<?xml version="1.0"?>
 <bigdataMap>
   <report><ovex id="1"/><hostApp id="200"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
   <report><ovex id="2"/><hostApp id="201"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
   <report><ovex id=" 3"/><hostApp id="42"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
 </bigdataMap>
 )",
-         R"(<?xml version="1.0"?>
+     R"(<?xml version="1.0"?>
 <EventList>
   <Event id="200" type="2" isBase="0" level="x"/>
   <Event id="abc" type="2" isBase="0" level="x"/>
@@ -378,24 +377,19 @@ const CheckCase kCheckCases[] =
   <Item id="301" type="2" isBase="0"/>
 </EventList>
 )",
-         {R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-          R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 5 ovexInfoMap size 1(BigDataXMLReader::GetKtDataXmlInfo)"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"warning","message":"BI id \"201\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ovex> \"id\" \" 3\" is read as 3"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":4,"severity":"warning","message":"<Event> \"id\" \"abc\" is not a number: the entry is stored under id 0, which parameter naming never uses"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":5,"severity":"warning","message":"<Event> \"id\" \"042\" is read as 42"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":6,"severity":"warning","message":"Event id 42 collides with the entry on line 5: this later entry is dropped"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":7,"severity":"warning","message":"Event 201 has type 1: while the catalogue holds events of other types, lookups never return it"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"type\" \"x\" is not a number: type 0 is taken, so the router never sends the event to Ovex"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"isBase\" is missing: isBase 1 is taken"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":10,"severity":"warning","message":"<Note> follows the first <Param> and is read as a parameter"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":10,"severity":"warning","message":"<Note> has no \"name\": parameter 1 of event 300 is sent under the empty name"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":12,"severity":"warning","message":"<Item> follows the first <Event> and is read as an entry"}})~",
-          R"~({"result":true})~"},
-         0},
-        {"ignored attributes and nameless parameters",
-         R"(<?xml version="1.0"?>
+     {R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~", R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~", R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~", R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 5 ovexInfoMap size 1(BigDataXMLReader::GetKtDataXmlInfo)"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"warning","message":"BI id \"201\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ovex> \"id\" \" 3\" is read as 3"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":4,"severity":"warning","message":"<Event> \"id\" \"abc\" is not a number: the entry is stored under id 0, which parameter naming never uses"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":5,"severity":"warning","message":"<Event> \"id\" \"042\" is read as 42"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":6,"severity":"warning","message":"Event id 42 collides with the entry on line 5: this later entry is dropped"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":7,"severity":"warning","message":"Event 201 has type 1: while the catalogue holds events of other types, lookups never return it"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"type\" \"x\" is not a number: type 0 is taken, so the router never sends the event to Ovex"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"isBase\" is missing: isBase 1 is taken"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":10,"severity":"warning","message":"<Note> follows the first <Param> and is read as a parameter"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":10,"severity":"warning","message":"<Note> has no \"name\": parameter 1 of event 300 is sent under the empty name"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":12,"severity":"warning","message":"<Item> follows the first <Event> and is read as an entry"}})~",
+      R"~({"result":true})~"},
+     0},
+    {"ignored attributes and nameless parameters",
+     R"(<?xml version="1.0"?>
 <bigdataMap xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" version="2">
   <report id="r"><ovex id="7" ID="8"/><hostApp id="500"/><ulsdkReport enabel="true"/><biReport enable="true"/></report>
 </bigdataMap>
 )",
-         R"(<?xml version="1.0"?>
+     R"(<?xml version="1.0"?>
 <EventList xsi:noNamespaceSchemaLocation="x.xsd">
   <Event id="500" type="4" isbase="0" level="x" name="n">
     <Param name="a" typ="int"/>
@@ -404,31 +398,31 @@ const CheckCase kCheckCases[] =
   </Event>
 </EventList>
 )",
-         {kLoadLines[0],
-          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-          R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 1 ovexInfoMap size 0(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":2,"severity":"warning","message":"<bigdataMap> attribute \"version\" is ignored: the reader reads no attribute of <bigdataMap>"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<report> attribute \"id\" is ignored: the reader reads no attribute of <report>"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<ulsdkReport> attribute \"enabel\" is ignored: the reader reads only \"enable\" (a misspelling of \"enable\"?)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<ovex> attribute \"ID\" is ignored: the reader reads only \"id\" (a misspelling of \"id\"?)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":3,"severity":"warning","message":"<Event> attribute \"isbase\" is ignored: the reader reads only \"id\", \"type\", \"isBase\", \"level\" (a misspelling of \"isBase\"?)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":3,"severity":"warning","message":"<Event> attribute \"name\" is ignored: the reader reads only \"id\", \"type\", \"isBase\", \"level\""}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":3,"severity":"warning","message":"<Event> \"isBase\" is missing: isBase 1 is taken"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":4,"severity":"warning","message":"<Param> attribute \"typ\" is ignored: the reader reads only \"name\", \"type\" (a misspelling of \"type\"?)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":5,"severity":"warning","message":"<Param> has no \"name\": parameter 1 of event 500 is sent under the empty name"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":6,"severity":"warning","message":"<Param> \"name\" is empty: parameter 2 of event 500 is sent under the empty name"}})~",
-          R"~({"result":true})~"},
-         0},
-        {"unreadable map, no catalogue",
-         "<bigdataMap><report>\n",
-         "",
-         {R"~({"log":{"level":4,"text":"bigdata_map.xml is invalid.(BigdataMapUtil::ParseBigdataMap)"}})~",
-          R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"log":{"level":1,"text":"FileExists null<ROOT>/config/bigdata_event_id.xml(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":1,"severity":"error","message":"the report map is not well-formed XML: the text cannot be read (often an element left open at the end); the library keeps what it had loaded before"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":0,"severity":"error","message":"the event catalogue file does not exist"}})~",
-          R"~({"result":false})~"},
-         1},
+     {kLoadLines[0],
+      R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
+      R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 1 ovexInfoMap size 0(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":2,"severity":"warning","message":"<bigdataMap> attribute \"version\" is ignored: the reader reads no attribute of <bigdataMap>"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<report> attribute \"id\" is ignored: the reader reads no attribute of <report>"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<ulsdkReport> attribute \"enabel\" is ignored: the reader reads only \"enable\" (a misspelling of \"enable\"?)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<ovex> attribute \"ID\" is ignored: the reader reads only \"id\" (a misspelling of \"id\"?)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":3,"severity":"warning","message":"<Event> attribute \"isbase\" is ignored: the reader reads only \"id\", \"type\", \"isBase\", \"level\" (a misspelling of \"isBase\"?)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":3,"severity":"warning","message":"<Event> attribute \"name\" is ignored: the reader reads only \"id\", \"type\", \"isBase\", \"level\""}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":3,"severity":"warning","message":"<Event> \"isBase\" is missing: isBase 1 is taken"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":4,"severity":"warning","message":"<Param> attribute \"typ\" is ignored: the reader reads only \"name\", \"type\" (a misspelling of \"type\"?)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":5,"severity":"warning","message":"<Param> has no \"name\": parameter 1 of event 500 is sent under the empty name"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":6,"severity":"warning","message":"<Param> \"name\" is empty: parameter 2 of event 500 is sent under the empty name"}})~",
+      R"~({"result":true})~"},
+     0},
+    {"unreadable map, no catalogue",
+     "<bigdataMap><report>\n",
+     "",
+     {R"~({"log":{"level":4,"text":"bigdata_map.xml is invalid.(BigdataMapUtil::ParseBigdataMap)"}})~",
+      R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"log":{"level":1,"text":"FileExists null<ROOT>/config/bigdata_event_id.xml(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":1,"severity":"error","message":"the report map is not well-formed XML: the text cannot be read (often an element left open at the end); the library keeps what it had loaded before"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":0,"severity":"error","message":"the event catalogue file does not exist"}})~",
+      R"~({"result":false})~"},
+     1},
 };
 
 TEST_F(HostToolTest, CheckNamesFileLineAndCause) {
