@@ -14,6 +14,7 @@
 #include "ConfigChecker.h"
 #include "Explain.h"
 #include "GetEventParamName.h"
+#include "Help.h"
 #include "NuBiDataReportWrapper.h"
 #include "NuServerEventClassFactory.h"
 #include "ReadInt32.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr char kMoreHelp[] = "Run with --help for more information.";
-constexpr int kFailed = 1;
 
 Outcome Done(Json result, std::string note = std::string()) {
     Outcome outcome;
@@ -186,6 +186,34 @@ std::string RunQuoted(const std::string& word) {
     return quoted + "\"";
 }
 
+// CLI11's message of a parse error in this tool's words.
+std::string OwnWording(const CLI::Error& error) {
+    const std::string message = error.what();
+    const size_t colon = message.find(": ");
+    const std::string name = message.substr(0, colon);
+    const std::string rest = colon == std::string::npos ? message : message.substr(colon + 2);
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        const size_t is = message.rfind(" is required");
+        if (is != std::string::npos) return "missing " + message.substr(0, is);
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) == nullptr) return message;
+    const size_t flag = message.rfind(" was given a disallowed flag override");
+    if (flag != std::string::npos) return "--" + message.substr(0, flag) + ": takes no value";
+    const std::string received = " required but received ";
+    const size_t at = rest.find(received);
+    if (at != std::string::npos) {
+        return name + ": given " + rest.substr(at + received.size()) +
+               " times, but it takes one value";
+    }
+    const size_t required = rest.find(" required ");
+    const size_t missing = rest.rfind(" missing");
+    if (required != std::string::npos && missing != std::string::npos && missing > required) {
+        const size_t from = required + 10;
+        return name + ": missing its value " + rest.substr(from, missing - from);
+    }
+    return message;
+}
+
 }  // namespace
 
 Outcome Failure(std::string error, int status) { return Fail(std::move(error), status); }
@@ -201,7 +229,8 @@ int Print(Output& output, const Outcome& outcome) {
     if (outcome.shown) {
         output.Shown(outcome.text);
     } else if (outcome.ok) {
-        output.Result(outcome.result, outcome.note);
+        output.Result(outcome.result, outcome.note, outcome.hints);
+        return outcome.status;
     } else {
         output.Error(outcome.error);
     }
@@ -211,6 +240,8 @@ int Print(Output& output, const Outcome& outcome) {
 
 CommandParser::CommandParser(CommandRunner& runner, CLI::App& app) : runner_(runner), app_(app) {
     // Subcommands take the formatter of their parent when added.
+    app_.formatter(std::make_shared<HelpFormatter>(HelpWidth()));
+    app_.option_defaults()->disable_flag_override();  // --strict=no is an error, not a false
     app_.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app_.allow_extras();
     // One command per parse: a word that names another command is an argument, not a second one.
@@ -312,12 +343,12 @@ void CommandParser::AddBi() {
         bi, "report", "Report: send event ID with the argument values ARG...; true when sent",
         [&v] {
             const int id = Argument(v.number);
-            const bool sent = NuBiDataReportWrapper::GetInstance()->Report(id, v.reportArgs);
+            const bool sent = NuBiDataReportWrapper::GetInstance()->Report(id, v.asWritten);
             return Done(sent, SentNote(sent, std::to_string(id)));
         },
         true);
     report->add_option("ID", v.number, "The BI id")->required()->check(kInt32);
-    report->add_option("ARG", v.reportArgs, "Argument values (after --, any word is one)");
+    report->add_option("ARG", v.asWritten, "Argument values, each word as written");
 }
 
 void CommandParser::AddLog() {
@@ -337,7 +368,7 @@ void CommandParser::AddLog() {
     CLI::App* send = Verb(
         log, "send", "GetMsg, then SendMsg on the filled record; true when sent",
         [this] { return LogSend(); }, true);
-    send->add_option("BI", v.biId, "A BI id")->required();
+    send->add_option("BI", v.biId, "A BI id, taken as written")->required();
     send->add_option("--json-params", v.jsonParams, "The parameters as a JSON object")
         ->type_name("TEXT");
     Repeatable(send->add_option("--param", v.named, "A named parameter (repeatable)"))
@@ -410,17 +441,18 @@ void CommandParser::AddOthers() {
     Verb(&app_, "check",
          "Load both files through the library, then tell what is wrong or suspicious in them, "
          "with file and line; true when both load",
-         [this] { return runner_.Check(); });
+         [this, &v] { return runner_.Check(v.strict); })
+        ->add_flag("--strict", v.strict, "Warnings count as failure: false, exit status 1");
     CLI::App* explain =
         Verb(&app_, "explain",
              "The router's answers for event ID with their reasons, and the record the BI channel "
              "would build from ARG... (sends nothing); NeedReportOvex",
              [this, &v] {
-                 return Done(ExplainEvent(runner_.output_, Argument(v.number), v.explainArgs),
+                 return Done(ExplainEvent(runner_.output_, Argument(v.number), v.asWritten),
                              "NeedReportOvex");
              });
     explain->add_option("ID", v.number, "The BI id")->required()->check(kInt32);
-    explain->add_option("ARG", v.explainArgs, "Argument values (after --, any word is one)");
+    explain->add_option("ARG", v.asWritten, "Argument values, each word as written");
     Verb(&app_, "help", "The help of a command, as COMMAND --help gives it", [this, &v] {
         return runner_.Help(v.helpWords);
     })->add_option("COMMAND", v.helpWords, "A command and its verb, such as: map ovex-id");
@@ -432,6 +464,92 @@ std::string CommandParser::Path() const {
     return Joined(names);
 }
 
+std::vector<std::string> CommandParser::Prepare(std::vector<std::string> words, size_t start) {
+    // A "--" that ends the tool's options: the command follows it.
+    if (start < words.size() && words[start] == "--") {
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(start));
+    }
+    const auto is = [&words](size_t at, const char* word) {
+        return at < words.size() && words[at] == word;
+    };
+    size_t at = 0;
+    if (is(start, "bi") && is(start + 1, "report")) {
+        at = start + 2;
+    } else if (is(start, "explain")) {
+        at = start + 1;
+    } else if (is(start, "log") && is(start + 1, "send")) {
+        return ValuesLast(words, start + 2, "send");
+    } else {
+        return words;
+    }
+    if (is(at, "--help") || is(at, "-h")) return words;
+    if (is(at, "--")) words.erase(words.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at >= words.size()) return words;
+    // The id goes to the parser as a positional value even when it starts with "-".
+    std::vector<std::string> prepared(words.begin(),
+                                      words.begin() + static_cast<std::ptrdiff_t>(at));
+    prepared.push_back("--");
+    prepared.push_back(words[at]);
+    auto rest = words.begin() + static_cast<std::ptrdiff_t>(at) + 1;
+    if (rest != words.end() && *rest == "--") ++rest;
+    values_.asWritten.assign(rest, words.end());
+    return prepared;
+}
+
+// The verb's options (with their values) first, then "--" and every other word: those are the
+// verb's positional values, whatever they look like.
+std::vector<std::string> CommandParser::ValuesLast(const std::vector<std::string>& words, size_t at,
+                                                   const std::string& verb) const {
+    const CLI::App* command = app_.get_subcommand("log")->get_subcommand(verb);
+    std::vector<std::string> prepared(words.begin(),
+                                      words.begin() + static_cast<std::ptrdiff_t>(at));
+    std::vector<std::string> values;
+    bool onlyValues = false;
+    for (size_t i = at; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const bool looksLikeOption = !onlyValues && word.size() > 1 && word[0] == '-';
+        const CLI::Option* option =
+            looksLikeOption ? command->get_option_no_throw(word.substr(0, word.find('=')))
+                            : nullptr;
+        if (option == nullptr) {
+            if (!onlyValues && word == "--") {
+                onlyValues = true;
+            } else {
+                values.push_back(word);
+            }
+            continue;
+        }
+        prepared.push_back(word);
+        if (option->get_items_expected_max() == 0 || word.find('=') != std::string::npos) continue;
+        // Without its value the option is the error; a "--" after it would be taken as one.
+        if (i + 1 == words.size()) return prepared;
+        prepared.push_back(words[++i]);
+    }
+    if (!values.empty()) prepared.push_back("--");
+    prepared.insert(prepared.end(), values.begin(), values.end());
+    return prepared;
+}
+
+std::string CommandParser::Usage(const CLI::App* at) const {
+    // The tool's own usage, also for a line of run mode, whose parser lacks the tool's options.
+    if (at == &app_) return "Usage: bigdata-host [OPTIONS] COMMAND";
+    std::vector<std::string> names;
+    for (const CLI::App* up = at; up != nullptr && up != &app_; up = up->get_parent()) {
+        names.insert(names.begin(), up->get_name());
+    }
+    const auto format = std::dynamic_pointer_cast<HelpFormatter>(app_.get_formatter());
+    const std::string arguments = format == nullptr ? std::string() : format->Arguments(at);
+    std::string usage = "Usage: bigdata-host";
+    for (const std::string& word : {Joined(names), arguments}) {
+        if (!word.empty()) usage += " " + word;
+    }
+    return usage;
+}
+
+Outcome CommandParser::UsageError(std::string message, const CLI::App* at) const {
+    return Fail(std::move(message), kUsageError, {Usage(at), kMoreHelp});
+}
+
 Outcome CommandParser::Leftovers() const {
     std::vector<std::string> names;
     const std::vector<const CLI::App*> chain = Chosen(app_);
@@ -439,17 +557,21 @@ Outcome CommandParser::Leftovers() const {
         const CLI::App* at = level == 0 ? &app_ : chain[level - 1];
         if (level > 0) names.push_back(at->get_name());
         std::vector<std::string> rest = at->remaining();
+        // Words after a "--" are values, whatever they look like.
+        const auto values = std::find(rest.begin(), rest.end(), "--");
+        const auto option = std::find_if(rest.begin(), values, [](const std::string& word) {
+            return word.size() > 1 && word[0] == '-';
+        });
+        const bool unknownOption = option != values;
+        const std::string word = unknownOption ? *option : std::string();
         rest.erase(std::remove(rest.begin(), rest.end(), "--"), rest.end());
         if (rest.empty()) continue;
         const std::string path = Joined(names);
         const std::string prefix = path.empty() ? std::string() : path + ": ";
         std::string message;
-        const auto option = std::find_if(rest.begin(), rest.end(), [](const std::string& word) {
-            return word.size() > 1 && word[0] == '-';
-        });
-        if (option != rest.end()) {
-            const std::string name = option->substr(0, option->find('='));
-            message = prefix + "unknown option " + *option;
+        if (unknownOption) {
+            const std::string name = word.substr(0, word.find('='));
+            message = prefix + "unknown option " + word;
             if (runner_.IsToolOption(name)) {
                 message += "; the tool's own options go before the command, as in: bigdata-host " +
                            name + " ... " + (runner_.runMode_ ? "run" : path);
@@ -460,7 +582,7 @@ Outcome CommandParser::Leftovers() const {
         } else {
             message = prefix + "unexpected argument " + Joined(rest);
         }
-        return Fail(message, static_cast<int>(CLI::ExitCodes::ExtrasError), {kMoreHelp});
+        return UsageError(message, at);
     }
     return Outcome();
 }
@@ -472,12 +594,41 @@ Outcome CommandParser::Failure(const CLI::Error& error) const {
         return leftovers.ok ? Show(app_.help()) : leftovers;
     }
     if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) return Show(error.what());
+    // "map ovex-id -x": the unknown option tells more than the value it left missing.
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        Outcome leftovers = Leftovers();
+        if (!leftovers.ok) return leftovers;
+    }
+    const std::string message = OwnWording(error);
     // Errors of the tool's own options name the option first; those of a command, the command.
-    const std::string message = error.what();
-    const std::string path = Path();
+    const std::vector<const CLI::App*> chain = Chosen(app_);
     const bool ownOption = runner_.IsToolOption(message.substr(0, message.find(':')));
-    return Fail((path.empty() || ownOption ? std::string() : path + ": ") + message,
-                error.get_exit_code(), {kMoreHelp});
+    const CLI::App* at = chain.empty() || ownOption ? &app_ : chain.back();
+    return UsageError((at == &app_ ? std::string() : Path() + ": ") + message, at);
+}
+
+std::vector<std::string> CommandParser::NotLoadedHints(const std::string& first) const {
+    const std::string what = first == "map load"         ? "the report map is"
+                             : first == "catalogue load" ? "the event catalogue is"
+                                                         : "the report map and the event "
+                                                           "catalogue are";
+    std::string options;
+    for (const std::string& word : runner_.invocationOptions_) options += ShellQuoted(word) + " ";
+    std::string command;
+    std::string line;
+    for (const std::string& word : runner_.invocationCommand_) {
+        command += (command.empty() ? "" : " ") + ShellQuoted(word);
+        line += (line.empty() ? "" : " ") + RunQuoted(word);
+    }
+    if (line.empty()) command = line = Path() + " ...";
+    const std::string started = "bigdata-host --init " + options + command;
+    return {"hint: " + what +
+                " not loaded: each bigdata-host command starts with nothing loaded, so this "
+                "answer comes from empty tables",
+            "hint: --init loads both files first as a host's start-up does, as in: " + started,
+            "hint: or give `" + first + "` first in run mode, as in: printf " +
+                ShellQuoted("%s\\n") + " " + ShellQuoted(first) + " " + ShellQuoted(line) +
+                " | bigdata-host " + options + "run"};
 }
 
 Outcome CommandParser::Run() {
@@ -490,27 +641,10 @@ Outcome CommandParser::Run() {
     if (action == actions_.end()) return Show(app_.help());
     outcome = Guarded(action->second);
     const auto load = loadFirst_.find(leaf);
-    if (load != loadFirst_.end() && !runner_.runMode_) {
-        const std::string& first = load->second;
-        const std::string what = first == "map load"         ? "the report map is"
-                                 : first == "catalogue load" ? "the event catalogue is"
-                                                             : "the report map and the event "
-                                                               "catalogue are";
-        std::string options;
-        for (const std::string& word : runner_.invocationOptions_) {
-            options += ShellQuoted(word) + " ";
+    if (load != loadFirst_.end() && !runner_.runMode_ && !runner_.startedUp_) {
+        for (std::string& hint : NotLoadedHints(load->second)) {
+            outcome.hints.push_back(std::move(hint));
         }
-        std::string line;
-        for (const std::string& word : runner_.invocationCommand_) {
-            line += (line.empty() ? "" : " ") + RunQuoted(word);
-        }
-        if (line.empty()) line = Path() + " ...";
-        outcome.hints.push_back("hint: " + what +
-                                " not loaded: each bigdata-host command starts with nothing "
-                                "loaded, so this answer comes from empty tables");
-        outcome.hints.push_back("hint: give `" + first + "` first in run mode, as in: printf " +
-                                ShellQuoted("%s\\n") + " " + ShellQuoted(first) + " " +
-                                ShellQuoted(line) + " | bigdata-host " + options + "run");
     }
     return outcome;
 }
@@ -538,9 +672,10 @@ Outcome CommandRunner::Run(const std::vector<std::string>& words) {
         CLI::App app("Calls the BigdataOvexWrapper library as a host application would.",
                      "bigdata-host");
         CommandParser parser(*this, app);
+        const std::vector<std::string> prepared = parser.Prepare(words, 0);
         try {
             // CLI11 takes the arguments last first.
-            app.parse(std::vector<std::string>(words.rbegin(), words.rend()));
+            app.parse(std::vector<std::string>(prepared.rbegin(), prepared.rend()));
         } catch (const CLI::ParseError& e) {
             return parser.Failure(e);
         }
@@ -556,21 +691,34 @@ Outcome CommandRunner::Help(const std::vector<std::string>& words) {
     return Run(asked);
 }
 
-Outcome CommandRunner::Check() {
+Outcome CommandRunner::StartUp() {
+    Outcome outcome = Guarded([] {
+        NuBiDataReportWrapper::GetInstance()->Init();
+        ZerelDataReportWrapper::Instance().Init();
+        return Done(nullptr);
+    });
+    startedUp_ = outcome.ok;
+    return outcome;
+}
+
+Outcome CommandRunner::Check(bool strict) {
     // The library's own reading first, so its log lines come before the findings.
     const bool mapLoaded = BigdataMapUtil::GetInstance().ReloadBigdataMap();
     const bool catalogueLoaded = NuServerEventClassFactory::GetInstance().Load();
     ConfigChecker checker(configRoot_ + "/" + kBigdataMapPath,
                           configRoot_ + "/" + kBigdataEventIdPath);
     bool anyError = false;
+    bool anyWarning = false;
     const std::vector<Finding> findings = checker.Run();
     for (const Finding& finding : findings) {
         anyError = anyError || finding.severity == "error";
+        anyWarning = anyWarning || finding.severity == "warning";
         output_.Finding(finding.file, finding.line, finding.severity, finding.message);
     }
     if (findings.empty() && !output_.IsJson()) output_.Explain("no findings in " + configRoot_);
-    Outcome outcome = Done(mapLoaded && catalogueLoaded && !anyError);
-    outcome.failed = !outcome.result.get<bool>();
+    const bool sound = mapLoaded && catalogueLoaded && !anyError && !(strict && anyWarning);
+    Outcome outcome = Done(sound);
+    outcome.failed = !sound;
     outcome.status = outcome.failed ? kFailed : 0;
     return outcome;
 }

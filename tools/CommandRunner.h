@@ -28,10 +28,17 @@ struct Outcome {
     bool shown = false;  // the command asked for help or the version: `text` is the answer
     std::string text;
     std::string error;
-    std::vector<std::string> hints;  // lines for a person on standard error
-    int status = 0;                  // the exit status of one-command mode
-    bool failed = false;             // the command ran but its answer counts as failure (check)
+    // Lines for a person on standard error after the result or error; in JSON those of a result
+    // come before it as lines of their own, those of an error (its usage) not at all.
+    std::vector<std::string> hints;
+    int status = 0;       // the exit status of one-command mode
+    bool failed = false;  // the command ran but its answer counts as failure (check)
 };
+
+// Exit statuses: a command that ran and failed, and words that do not make a command (unknown
+// command or option, missing or malformed argument, an option given too often).
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
 
 // Prints `outcome` as the last lines of its command; returns its exit status.
 int Print(Output& output, const Outcome& outcome);
@@ -53,6 +60,11 @@ class CommandParser {
     CommandParser(const CommandParser&) = delete;
     CommandParser& operator=(const CommandParser&) = delete;
 
+    // The words for app.parse() (all of them, the command from `start` on), in their order. The
+    // values that a command takes as written (everything after the id of `bi report` and
+    // `explain`, the BI id of `log send`) are set aside here, so that no word among them is
+    // taken for an option; a leading "--" before them is dropped.
+    std::vector<std::string> Prepare(std::vector<std::string> words, size_t start);
     // After app.parse(): the command the words chose, run inside the handler that turns every
     // exception into an error; the help of a group given without its verb.
     Outcome Run();
@@ -66,8 +78,6 @@ class CommandParser {
         std::string biId;
         std::string number;  // a 32-bit decimal integer: OVEX, POS, ID
         std::string json;
-        std::vector<std::string> reportArgs;
-        std::vector<std::string> explainArgs;
         std::vector<std::string> helpWords;
         std::string jsonParams;
         std::vector<std::string> named;
@@ -77,6 +87,8 @@ class CommandParser {
         std::string appVersion;
         std::string timestamp;
         bool timestampGiven = false;
+        bool strict = false;
+        std::vector<std::string> asWritten;  // the values Prepare() set aside
     };
 
     void AddMap();
@@ -89,6 +101,12 @@ class CommandParser {
     CLI::App* Verb(CLI::App* group, const std::string& name, const std::string& description,
                    std::function<Outcome()> action, bool lookup = false);
     std::string Path() const;
+    // "Usage: bigdata-host map ovex-id BI" for the command that `at` names.
+    std::string Usage(const CLI::App* at) const;
+    Outcome UsageError(std::string message, const CLI::App* at) const;
+    std::vector<std::string> ValuesLast(const std::vector<std::string>& words, size_t at,
+                                        const std::string& verb) const;
+    std::vector<std::string> NotLoadedHints(const std::string& first) const;
     Outcome LogSend();
 
     CommandRunner& runner_;
@@ -115,6 +133,8 @@ class CommandRunner {
     void SetInvocation(std::vector<std::string> options, std::vector<std::string> command);
     // From now on lines of run mode: lookups no longer hint that nothing is loaded.
     void StartRunMode() { runMode_ = true; }
+    // What a host's start-up does: both channels' Init, which load the two files once.
+    Outcome StartUp();
 
     // One command of run mode, parsed by a parser of its own.
     Outcome Run(const std::vector<std::string>& words);
@@ -123,7 +143,7 @@ class CommandRunner {
     friend class CommandParser;
 
     Outcome Help(const std::vector<std::string>& words);
-    Outcome Check();
+    Outcome Check(bool strict);
     bool IsToolOption(const std::string& word) const;
 
     Output& output_;
@@ -133,4 +153,5 @@ class CommandRunner {
     std::vector<std::string> invocationOptions_;
     std::vector<std::string> invocationCommand_;
     bool runMode_ = false;
+    bool startedUp_ = false;
 };

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "BuiltInParamNames.h"
 #include "KtXml.h"
@@ -104,6 +105,45 @@ std::string ProblemText(const std::string& what, const ktfileutil::XmlFileReport
     return what + " " + ktfileutil::Describe(report.problem) + detail;
 }
 
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The edits (insert, delete, change a character, swap two neighbours) that make `a` into `b`.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The known name that `name` is likely a misspelling of (case aside, one edit for a short name,
+// two for a longer one); empty when none is.
+std::string NearestName(const std::string& name, const std::vector<std::string>& known) {
+    std::string nearest;
+    size_t best = 0;
+    for (const std::string& each : known) {
+        const size_t distance = EditDistance(Lower(name), Lower(each));
+        const size_t allowed = each.size() <= 4 ? 1 : 2;
+        if (distance <= allowed && (nearest.empty() || distance < best)) {
+            nearest = each;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
 ConfigChecker::ConfigChecker(std::string mapPath, std::string cataloguePath)
@@ -151,6 +191,29 @@ std::vector<Finding> ConfigChecker::Run() {
     return all;
 }
 
+void ConfigChecker::CheckAttributes(const std::string& file, const KtXmlElement& element,
+                                    const std::vector<std::string>& known) {
+    const std::string tag = Tag(ktfileutil::ElementName(element));
+    for (const std::string& name : ktfileutil::AttributeNames(element)) {
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        // Namespace declarations and prefixed attributes (xsi:...) are for XML tools.
+        if (name == "xmlns" || name.find(':') != std::string::npos) continue;
+        std::string message = tag + " attribute " + Quoted(name) + " is ignored: the reader ";
+        if (known.empty()) {
+            message += "reads no attribute of " + tag;
+        } else {
+            std::string names;
+            for (const std::string& each : known) {
+                names += (names.empty() ? "" : ", ") + Quoted(each);
+            }
+            message += "reads only " + names;
+            const std::string nearest = NearestName(name, known);
+            if (!nearest.empty()) message += " (a misspelling of " + Quoted(nearest) + "?)";
+        }
+        Add(file, ktfileutil::ElementLine(element), "warning", message);
+    }
+}
+
 void ConfigChecker::CheckMap() {
     const std::string& file = mapPath_;
     if (!Inspect(file, "the report map", "; the library keeps what it had loaded before")) return;
@@ -167,7 +230,22 @@ void ConfigChecker::CheckMap() {
             "no top-level <bigdataMap> element: the report map fails to load");
         return;
     }
-    // Only the first top-level <bigdataMap> is read; every other top-level element is ignored.
+    CheckMapTopLevel(document);
+    CheckAttributes(file, root, {});
+    KtXmlElement entry = root.FirstNode("report");
+    if (entry.IsElementNull()) {
+        Add(file, ktfileutil::ElementLine(root), "warning",
+            "<bigdataMap> holds no <report> entry: every BI id is unmapped");
+        return;
+    }
+    MapOwners owners;
+    for (; !entry.IsElementNull(); entry = entry.NextSiblingElement("")) {
+        CheckMapEntry(entry, owners);
+    }
+}
+
+// Only the first top-level <bigdataMap> is read; every other top-level element is ignored.
+void ConfigChecker::CheckMapTopLevel(KtXMLDocument& document) {
     bool rootSeen = false;
     for (KtXmlElement top = document.RootElement(); !top.IsElementNull();
          top = top.NextSiblingElement("")) {
@@ -176,83 +254,98 @@ void ConfigChecker::CheckMap() {
             rootSeen = true;
             continue;
         }
-        Add(file, ktfileutil::ElementLine(top), "warning",
+        Add(mapPath_, ktfileutil::ElementLine(top), "warning",
             "top-level " + Tag(name) + (rootSeen ? " after" : " before") +
                 " <bigdataMap> is ignored: the reader reads only the first <bigdataMap>");
     }
-    KtXmlElement entry = root.FirstNode("report");
-    if (entry.IsElementNull()) {
-        Add(file, ktfileutil::ElementLine(root), "warning",
-            "<bigdataMap> holds no <report> entry: every BI id is unmapped");
+}
+
+int ConfigChecker::CheckEntryElement(const std::string& file, const KtXmlElement& entry,
+                                     const std::string& expected,
+                                     const std::vector<std::string>& known) {
+    const int line = ktfileutil::ElementLine(entry);
+    const std::string name = ktfileutil::ElementName(entry);
+    if (name != expected) {
+        Add(file, line, "warning",
+            Tag(name) + " follows the first " + Tag(expected) + " and is read as an entry");
+    }
+    CheckAttributes(file, entry, known);
+    return line;
+}
+
+void ConfigChecker::CheckMapEntry(const KtXmlElement& entry, MapOwners& owners) {
+    const std::string& file = mapPath_;
+    const int line = CheckEntryElement(file, entry, "report", {});
+    std::string missing;
+    for (const char* part : {"ovex", "hostApp", "ulsdkReport", "biReport"}) {
+        if (entry.FirstNode(part).IsElementNull()) {
+            missing += (missing.empty() ? "" : ", ") + Tag(part);
+        }
+    }
+    if (!missing.empty()) {
+        Add(file, line, "error", "entry lacks " + missing + ": the report map fails to load");
         return;
     }
-    std::map<std::string, int> biLines;
-    std::map<long long, std::pair<int, std::string>> ovexOwners;
-    for (; !entry.IsElementNull(); entry = entry.NextSiblingElement("")) {
-        const int line = ktfileutil::ElementLine(entry);
-        const std::string name = ktfileutil::ElementName(entry);
-        if (name != "report") {
-            Add(file, line, "warning",
-                Tag(name) + " follows the first <report> and is read as an entry");
-        }
-        std::string missing;
-        for (const char* part : {"ovex", "hostApp", "ulsdkReport", "biReport"}) {
-            if (entry.FirstNode(part).IsElementNull()) {
-                missing += (missing.empty() ? "" : ", ") + Tag(part);
-            }
-        }
-        if (!missing.empty()) {
-            Add(file, line, "error", "entry lacks " + missing + ": the report map fails to load");
-            continue;
-        }
-        const KtXmlElement hostApp = entry.FirstNode("hostApp");
-        if (!ktfileutil::HasAttribute(hostApp, "id")) {
-            Add(file, ktfileutil::ElementLine(hostApp), "warning",
-                "<hostApp> has no \"id\": the entry is stored under the empty BI id");
-        }
-        const std::string biId = hostApp.Attribute("id");
-        for (const char* part : {"ulsdkReport", "biReport"}) {
-            const KtXmlElement element = entry.FirstNode(part);
-            const std::string value = element.Attribute("enable");
-            if (value != "true" && LooksMeantAsTrue(value)) {
-                Add(file, ktfileutil::ElementLine(element), "warning",
-                    Tag(part) + " \"enable\" " + Quoted(value) +
-                        " is read as false: only \"true\" switches the channel on");
-            }
-        }
-
-        const KtXmlElement ovex = entry.FirstNode("ovex");
-        long long ovexId = -1;
-        const Number status = ReadAttributeNumber(ovex, "id", ovexId);
-        if (status != Number::Ok || ovexId < 0) {
-            const std::string problem =
-                status != Number::Ok
-                    ? NumberProblem(status, ovex, "id")
-                    : "<ovex> \"id\" " + Quoted(ovex.Attribute("id")) + " is negative";
-            Add(file, ktfileutil::ElementLine(ovex), "error",
-                problem + ": the report map fails to load");
-            continue;
-        }
-        const std::string odd = OddSpelling(ovex, "id", ovexId);
-        if (!odd.empty()) Add(file, ktfileutil::ElementLine(ovex), "warning", odd);
-
-        const auto known = biLines.find(biId);
-        if (known != biLines.end()) {
-            Add(file, line, "warning",
-                "BI id " + Quoted(biId) + " is listed again (first on line " +
-                    std::to_string(known->second) + "): this later entry wins");
-        }
-        const auto owner = ovexOwners.find(ovexId);
-        if (owner != ovexOwners.end() && owner->second.second != biId) {
-            Add(file, line, "warning",
-                "Ovex id " + std::to_string(ovexId) + " is mapped again (first from BI id " +
-                    Quoted(owner->second.second) + " on line " +
-                    std::to_string(owner->second.first) + "): BIIdFromOvex gives " + Quoted(biId));
-        }
-        biLines[biId] = line;
-        ovexOwners[ovexId] = {line, biId};
-        mapEntries_.push_back(MapEntry{biId, line});
+    const KtXmlElement hostApp = entry.FirstNode("hostApp");
+    CheckAttributes(file, hostApp, {"id"});
+    if (!ktfileutil::HasAttribute(hostApp, "id")) {
+        Add(file, ktfileutil::ElementLine(hostApp), "warning",
+            "<hostApp> has no \"id\": the entry is stored under the empty BI id");
     }
+    CheckSwitches(entry);
+    long long ovexId = -1;
+    if (!ReadOvexId(entry.FirstNode("ovex"), ovexId)) return;
+    const std::string biId = hostApp.Attribute("id");
+    CheckMapDuplicates(line, biId, ovexId, owners);
+    mapEntries_.push_back(MapEntry{biId, line});
+}
+
+void ConfigChecker::CheckSwitches(const KtXmlElement& entry) {
+    for (const char* part : {"ulsdkReport", "biReport"}) {
+        const KtXmlElement element = entry.FirstNode(part);
+        CheckAttributes(mapPath_, element, {"enable"});
+        const std::string value = element.Attribute("enable");
+        if (value != "true" && LooksMeantAsTrue(value)) {
+            Add(mapPath_, ktfileutil::ElementLine(element), "warning",
+                Tag(part) + " \"enable\" " + Quoted(value) +
+                    " is read as false: only \"true\" switches the channel on");
+        }
+    }
+}
+
+bool ConfigChecker::ReadOvexId(const KtXmlElement& ovex, long long& ovexId) {
+    CheckAttributes(mapPath_, ovex, {"id"});
+    const Number status = ReadAttributeNumber(ovex, "id", ovexId);
+    if (status != Number::Ok || ovexId < 0) {
+        const std::string problem =
+            status != Number::Ok ? NumberProblem(status, ovex, "id")
+                                 : "<ovex> \"id\" " + Quoted(ovex.Attribute("id")) + " is negative";
+        Add(mapPath_, ktfileutil::ElementLine(ovex), "error",
+            problem + ": the report map fails to load");
+        return false;
+    }
+    const std::string odd = OddSpelling(ovex, "id", ovexId);
+    if (!odd.empty()) Add(mapPath_, ktfileutil::ElementLine(ovex), "warning", odd);
+    return true;
+}
+
+void ConfigChecker::CheckMapDuplicates(int line, const std::string& biId, long long ovexId,
+                                       MapOwners& owners) {
+    const auto known = owners.biLines.find(biId);
+    if (known != owners.biLines.end()) {
+        Add(mapPath_, line, "warning",
+            "BI id " + Quoted(biId) + " is listed again (first on line " +
+                std::to_string(known->second) + "): this later entry wins");
+    }
+    const auto owner = owners.ovexOwners.find(ovexId);
+    if (owner != owners.ovexOwners.end() && owner->second.second != biId) {
+        Add(mapPath_, line, "warning",
+            "Ovex id " + std::to_string(ovexId) + " is mapped again (first from BI id " +
+                Quoted(owner->second.second) + " on line " + std::to_string(owner->second.first) +
+                "): BIIdFromOvex gives " + Quoted(biId));
+    }
+    owners.biLines[biId] = line;
+    owners.ovexOwners[ovexId] = {line, biId};
 }
 
 void ConfigChecker::CheckCatalogue() {
@@ -272,71 +365,92 @@ void ConfigChecker::CheckCatalogue() {
                 Tag(ktfileutil::ElementName(root)) +
                 " is ignored: the reader reads only the first top-level element");
     }
+    CheckAttributes(file, root, {});
     KtXmlElement entry = root.FirstNode("Event");
     if (entry.IsElementNull()) {
         Add(file, ktfileutil::ElementLine(root), "warning",
             Tag(ktfileutil::ElementName(root)) + " holds no <Event> entry: the catalogue is empty");
         return;
     }
-    std::map<std::string, int> managerLines;
-    std::map<std::string, int> ovexLines;
-    for (; !entry.IsElementNull(); entry = entry.NextSiblingElement("")) {
-        const int line = ktfileutil::ElementLine(entry);
-        const std::string name = ktfileutil::ElementName(entry);
-        if (name != "Event") {
-            Add(file, line, "warning",
-                Tag(name) + " follows the first <Event> and is read as an entry");
-        }
-        struct Field {
-            const char* name;
-            long long fallback;
-            const char* consequence;
-        };
-        const Field fields[] = {
-            {"id", 0, "the entry is stored under id 0, which parameter naming never uses"},
-            {"type", 0, "type 0 is taken, so the router never sends the event to Ovex"},
-            {"isBase", 1, "isBase 1 is taken"},
-        };
-        long long values[3] = {0, 0, 1};
-        for (int i = 0; i < 3; ++i) {
-            long long value = 0;
-            const Number status = ReadAttributeNumber(entry, fields[i].name, value);
-            if (status == Number::Ok) {
-                values[i] = value;
-                const std::string odd = OddSpelling(entry, fields[i].name, value);
-                if (!odd.empty()) Add(file, line, "warning", odd);
-            } else {
-                values[i] = fields[i].fallback;
-                Add(file, line, "warning",
-                    NumberProblem(status, entry, fields[i].name) + ": " + fields[i].consequence);
-            }
-        }
-        KtXmlElement param = entry.FirstNode("Param");
-        for (; !param.IsElementNull(); param = param.NextSiblingElement("")) {
-            const std::string paramName = ktfileutil::ElementName(param);
-            if (paramName != "Param") {
-                Add(file, ktfileutil::ElementLine(param), "warning",
-                    Tag(paramName) + " follows the first <Param> and is read as a parameter");
-            }
-        }
-        const int id = static_cast<int>(values[0]);
-        const int type = static_cast<int>(values[1]);
-        const std::string key = std::to_string(id);
-        auto& lines = type == 1 ? ovexLines : managerLines;
-        const auto earlier = lines.find(key);
-        if (earlier != lines.end()) {
-            Add(file, line, "warning",
-                "Event id " + key + " collides with the entry on line " +
-                    std::to_string(earlier->second) + ": this later entry is dropped");
-            continue;
-        }
-        lines[key] = line;
-        catalogueEntries_.push_back(CatalogueEntry{key, id, type, line});
+    CatalogueKeys keys;
+    for (; !entry.IsElementNull(); entry = entry.NextSiblingElement("")) CheckEvent(entry, keys);
+    CheckTypeOne(keys);
+}
+
+void ConfigChecker::CheckEvent(const KtXmlElement& entry, CatalogueKeys& keys) {
+    const std::string& file = cataloguePath_;
+    const int line = CheckEntryElement(file, entry, "Event", {"id", "type", "isBase", "level"});
+    long long values[3] = {0, 0, 1};
+    ReadEventNumbers(entry, values);
+    const int id = static_cast<int>(values[0]);
+    const int type = static_cast<int>(values[1]);
+    const std::string key = std::to_string(id);
+    CheckParams(entry, key);
+    auto& lines = type == 1 ? keys.ovexLines : keys.managerLines;
+    const auto earlier = lines.find(key);
+    if (earlier != lines.end()) {
+        Add(file, line, "warning",
+            "Event id " + key + " collides with the entry on line " +
+                std::to_string(earlier->second) + ": this later entry is dropped");
+        return;
     }
-    if (managerLines.empty()) return;
+    lines[key] = line;
+    catalogueEntries_.push_back(CatalogueEntry{key, id, type, line});
+}
+
+// "id", "type" and "isBase" as the reader takes them, with what it does when it cannot.
+void ConfigChecker::ReadEventNumbers(const KtXmlElement& entry, long long values[3]) {
+    struct Field {
+        const char* name;
+        long long fallback;
+        const char* consequence;
+    };
+    static const Field kFields[] = {
+        {"id", 0, "the entry is stored under id 0, which parameter naming never uses"},
+        {"type", 0, "type 0 is taken, so the router never sends the event to Ovex"},
+        {"isBase", 1, "isBase 1 is taken"},
+    };
+    const int line = ktfileutil::ElementLine(entry);
+    for (int i = 0; i < 3; ++i) {
+        long long value = 0;
+        const Number status = ReadAttributeNumber(entry, kFields[i].name, value);
+        if (status == Number::Ok) {
+            values[i] = value;
+            const std::string odd = OddSpelling(entry, kFields[i].name, value);
+            if (!odd.empty()) Add(cataloguePath_, line, "warning", odd);
+        } else {
+            values[i] = kFields[i].fallback;
+            Add(cataloguePath_, line, "warning",
+                NumberProblem(status, entry, kFields[i].name) + ": " + kFields[i].consequence);
+        }
+    }
+}
+
+void ConfigChecker::CheckParams(const KtXmlElement& entry, const std::string& key) {
+    int position = 0;
+    for (KtXmlElement param = entry.FirstNode("Param"); !param.IsElementNull();
+         param = param.NextSiblingElement(""), ++position) {
+        const int line = ktfileutil::ElementLine(param);
+        const std::string name = ktfileutil::ElementName(param);
+        if (name != "Param") {
+            Add(cataloguePath_, line, "warning",
+                Tag(name) + " follows the first <Param> and is read as a parameter");
+        }
+        CheckAttributes(cataloguePath_, param, {"name", "type"});
+        if (!param.Attribute("name").empty()) continue;
+        const bool given = ktfileutil::HasAttribute(param, "name");
+        Add(cataloguePath_, line, "warning",
+            Tag(name) + (given ? " \"name\" is empty" : " has no \"name\"") + ": parameter " +
+                std::to_string(position) + " of event " + key + " is sent under the empty name");
+    }
+}
+
+// Lookups use the table of type 1 only while the catalogue holds no event of another type.
+void ConfigChecker::CheckTypeOne(const CatalogueKeys& keys) {
+    if (keys.managerLines.empty()) return;
     for (const CatalogueEntry& kept : catalogueEntries_) {
         if (kept.type != 1) continue;
-        Add(file, kept.line, "warning",
+        Add(cataloguePath_, kept.line, "warning",
             "Event " + kept.key +
                 " has type 1: while the catalogue holds events of other types, lookups never "
                 "return it");

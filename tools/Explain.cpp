@@ -77,27 +77,15 @@ std::string CanReportReason(const std::string& biId, bool bi) {
     return CanReportWhy(Facts(biId), bi);
 }
 
-bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) {
-    BigdataReportRouter::Init();
+namespace {
 
-    const std::string biId = std::to_string(id);
-    const Facts facts(biId);
-    const bool plugin = facts.plugin;
-    const bool china = facts.china;
-    const EventInfo& info = facts.info;
-    const bool mapped = facts.mapped;
-    const int ovexId = facts.ovexId;
-    const bool biSwitch = facts.biSwitch;
-    const bool ulsdkSwitch = facts.ulsdkSwitch;
-    const bool needOvex = BigdataReportRouter::NeedReportOvex(biId);
-    const bool canBi = BigdataReportRouter::CanReportBI(biId);
-    const bool canUlsdk = BigdataReportRouter::CanReportUlsdk(biId);
-
-    output.Explain("event " + biId);
-    output.Explain(std::string("  plugin \"BigData\": ") + (plugin ? "present" : "absent"));
+// What the answers depend on: the product's settings, the catalogue's record and the map entry.
+void ExplainFacts(Output& output, const Facts& facts) {
+    output.Explain(std::string("  plugin \"BigData\": ") + (facts.plugin ? "present" : "absent"));
     output.Explain(std::string("  region: ") +
-                   (china ? "China (property \"KTLoginGuide\" is \"china\")"
-                          : "overseas (property \"KTLoginGuide\" is not \"china\")"));
+                   (facts.china ? "China (property \"KTLoginGuide\" is \"china\")"
+                                : "overseas (property \"KTLoginGuide\" is not \"china\")"));
+    const EventInfo& info = facts.info;
     if (info.id == 0) {
         output.Explain("  catalogue: event not listed, so type 0");
     } else {
@@ -107,33 +95,46 @@ bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) 
                        std::to_string(kOverseaBit) +
                        ", overseas: " + ((info.type & kOverseaBit) != 0 ? "set" : "clear") + ")");
     }
-    if (mapped) {
-        output.Explain("  report map: mapped to Ovex id " + std::to_string(ovexId) +
-                       "; BI switch " + OnOff(biSwitch) + ", Ulsdk switch " + OnOff(ulsdkSwitch));
+    if (facts.mapped) {
+        output.Explain("  report map: mapped to Ovex id " + std::to_string(facts.ovexId) +
+                       "; BI switch " + OnOff(facts.biSwitch) + ", Ulsdk switch " +
+                       OnOff(facts.ulsdkSwitch));
     } else {
         output.Explain("  report map: not mapped");
     }
+}
 
-    output.Explain(std::string("  NeedReportOvex: ") + (needOvex ? "true" : "false") + " (" +
-                   NeedOvexWhy(facts) + ")");
-    output.Explain(std::string("  CanReportBI: ") + (canBi ? "true" : "false") + " (" +
-                   CanReportWhy(facts, true) + ")");
-    output.Explain(std::string("  CanReportUlsdk: ") + (canUlsdk ? "true" : "false") + " (" +
-                   CanReportWhy(facts, false) + ")");
+// The router's three answers with their reasons, and the channels per region; returns the
+// answer of NeedReportOvex.
+bool ExplainAnswers(Output& output, const std::string& biId, const Facts& facts) {
+    const bool needOvex = BigdataReportRouter::NeedReportOvex(biId);
+    const auto answer = [&output](const char* name, bool value, const std::string& why) {
+        output.Explain(std::string("  ") + name + ": " + (value ? "true" : "false") + " (" + why +
+                       ")");
+    };
+    answer("NeedReportOvex", needOvex, NeedOvexWhy(facts));
+    answer("CanReportBI", BigdataReportRouter::CanReportBI(biId), CanReportWhy(facts, true));
+    answer("CanReportUlsdk", BigdataReportRouter::CanReportUlsdk(biId), CanReportWhy(facts, false));
+    const bool mapped = facts.mapped;
     output.Explain("  channels in China: " +
-                   (mapped ? Channels(biSwitch, true, false) : Channels(true, false, false)));
-    output.Explain("  channels overseas: " +
-                   (mapped ? Channels(false, true, ulsdkSwitch) : Channels(false, false, true)));
+                   (mapped ? Channels(facts.biSwitch, true, false) : Channels(true, false, false)));
+    output.Explain("  channels overseas: " + (mapped ? Channels(false, true, facts.ulsdkSwitch)
+                                                     : Channels(false, false, true)));
+    return needOvex;
+}
 
-    if (!mapped) {
+// The record the BI channel would build: each value under its name and where the name is from.
+void ExplainRecord(Output& output, const std::string& biId, const Facts& facts,
+                   const std::vector<std::string>& args) {
+    if (!facts.mapped) {
         output.Explain("  BI channel: the event is not mapped, so Report sends nothing");
-        return needOvex;
+        return;
     }
-    output.Explain("  BI channel record for Ovex id " + std::to_string(ovexId) + ":");
+    output.Explain("  BI channel record for Ovex id " + std::to_string(facts.ovexId) + ":");
     for (size_t position = 0; position < args.size(); ++position) {
         const int at = static_cast<int>(position);
         const std::string name = GetEventParamName(biId, at);
-        const bool fromCatalogue = info.id != 0 && position < info.params.size();
+        const bool fromCatalogue = facts.info.id != 0 && position < facts.info.params.size();
         const char* source = fromCatalogue                         ? "catalogue"
                              : !BuiltInParamName(biId, at).empty() ? "built-in table"
                                                                    : "no name known";
@@ -141,5 +142,17 @@ bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) 
                        Output::Dump(args[position]) + " (" + source + ")");
     }
     if (args.empty()) output.Explain("    no parameters");
+}
+
+}  // namespace
+
+bool ExplainEvent(Output& output, int id, const std::vector<std::string>& args) {
+    BigdataReportRouter::Init();
+    const std::string biId = std::to_string(id);
+    const Facts facts(biId);
+    output.Explain("event " + biId);
+    ExplainFacts(output, facts);
+    const bool needOvex = ExplainAnswers(output, biId, facts);
+    ExplainRecord(output, biId, facts, args);
     return needOvex;
 }

@@ -102,8 +102,14 @@ void Output::Explain(const std::string& text) {
     out_ << Repaired(text) << '\n';
 }
 
-void Output::Result(const Json& value, const std::string& note) {
+void Output::Result(const Json& value, const std::string& note,
+                    const std::vector<std::string>& hints) {
     if (json_) {
+        if (!note.empty()) Line({{"reason", note}});
+        for (const std::string& hint : hints) {
+            const std::string prefix = "hint: ";
+            Line({{"hint", hint.rfind(prefix, 0) == 0 ? hint.substr(prefix.size()) : hint}});
+        }
         Line({{"result", value}});
     } else if (value.is_object()) {
         out_ << "=>\n";
@@ -117,6 +123,7 @@ void Output::Result(const Json& value, const std::string& note) {
         out_ << '\n';
     }
     out_.flush();
+    for (const std::string& hint : hints) Hint(hint);
 }
 
 void Output::Error(const std::string& message) {

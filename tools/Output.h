@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class Zerel;
 
@@ -38,9 +39,12 @@ class Output {
     // One line of an explanation meant for a person.
     void Explain(const std::string& text);
 
-    // The last line of a command; all three flush. `note` tells a person why the result is what
-    // it is (text mode only). `text` is shown as it stands (help, version): in JSON, as a result.
-    void Result(const Json& value, const std::string& note = std::string());
+    // The last line of a command; all three flush. `note` tells why the result is what it is,
+    // beside it for a person, as a {"reason":T} line before it in JSON; so do `hints` ("hint: T"),
+    // after it on standard error for a person, as {"hint":T} lines in JSON. `text` is shown as it
+    // stands (help, version): in JSON, as a result.
+    void Result(const Json& value, const std::string& note = std::string(),
+                const std::vector<std::string>& hints = {});
     void Error(const std::string& message);
     void Shown(const std::string& text);
     // A line for a person on standard error, after the command's lines (nothing in JSON).

@@ -256,4 +256,15 @@ bool HasAttribute(const KtXmlElement& element, const std::string& name) {
     return native != nullptr && native->FindAttribute(name.c_str()) != nullptr;
 }
 
+std::vector<std::string> AttributeNames(const KtXmlElement& element) {
+    std::vector<std::string> names;
+    const tinyxml2::XMLElement* native = Native(element);
+    if (native == nullptr) return names;
+    for (const tinyxml2::XMLAttribute* at = native->FirstAttribute(); at != nullptr;
+         at = at->Next()) {
+        names.emplace_back(at->Name());
+    }
+    return names;
+}
+
 }  // namespace ktfileutil

@@ -525,4 +525,12 @@ bool HasAttribute(const KtXmlElement& element, const std::string& name) {
     return native != nullptr && native->FindAttribute(name) != nullptr;
 }
 
+std::vector<std::string> AttributeNames(const KtXmlElement& element) {
+    std::vector<std::string> names;
+    const XmlNode* native = KtXmlNative::Of(element);
+    if (native == nullptr) return names;
+    for (const auto& attribute : native->attributes) names.push_back(attribute.first);
+    return names;
+}
+
 }  // namespace ktfileutil

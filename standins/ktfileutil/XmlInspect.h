@@ -16,6 +16,8 @@ KTFILEUTIL_API std::string ElementName(const KtXmlElement& element);
 KTFILEUTIL_API int ElementLine(const KtXmlElement& element);
 // True when the element carries the attribute (an empty value counts as present).
 KTFILEUTIL_API bool HasAttribute(const KtXmlElement& element, const std::string& name);
+// The names of the element's attributes, in document order.
+KTFILEUTIL_API std::vector<std::string> AttributeNames(const KtXmlElement& element);
 
 // Why a file could not be read as XML. A document's top-level elements after its root element
 // are reachable through the root's NextSiblingElement(""); the readers ignore them.

@@ -19,11 +19,14 @@ bool IsLast(const std::string& line) {
     return line.rfind("{\"result\":", 0) == 0 || line.rfind("{\"error\":", 0) == 0;
 }
 
-// The environment of the tool: the test's own, with TZ=UTC.
+// The environment of the tool: the test's own, with TZ=UTC and without COLUMNS, so that help
+// is wrapped at 80 columns.
 std::vector<std::string> ToolEnvironment() {
     std::vector<std::string> envText = {"TZ=UTC"};
     for (char** env = environ; *env != nullptr; ++env) {
-        if (std::strncmp(*env, "TZ=", 3) != 0) envText.emplace_back(*env);
+        if (std::strncmp(*env, "TZ=", 3) != 0 && std::strncmp(*env, "COLUMNS=", 8) != 0) {
+            envText.emplace_back(*env);
+        }
     }
     return envText;
 }

@@ -1,5 +1,6 @@
 // Drives the bigdata-host tool as a child process: either one command, or a `run` session fed one
-// line at a time, so that a test can change files between commands. The child runs with TZ=UTC.
+// line at a time, so that a test can change files between commands. The child runs with TZ=UTC
+// and without COLUMNS.
 #pragma once
 
 #include <sys/types.h>

@@ -74,12 +74,16 @@ TEST_F(HostToolCliTest, HelpAndVersion) {
         }
         return found;
     }();
-    EXPECT_EQ(usage, Lines({"Usage: bigdata-host [OPTIONS] [COMMAND]"})) << Joined(help.out);
+    EXPECT_EQ(usage, Lines({"Usage: bigdata-host [OPTIONS] COMMAND"})) << Joined(help.out);
     // A repeatable option takes one value each time: its help shows one, not a list.
     EXPECT_TRUE(Has(help.out, "  --plugin NAME  ")) << Joined(help.out);
     EXPECT_TRUE(Has(help.out, "  --property NAME=VALUE  ")) << Joined(help.out);
     EXPECT_FALSE(Has(help.out, "...  ")) << Joined(help.out);
-    EXPECT_TRUE(Has(help.out, "  run  ")) << Joined(help.out);
+    // Each command with its arguments.
+    for (const char* command : {"  map VERB  ", "  check [OPTIONS]  ", "  explain ID [ARG...]  ",
+                                "  help [COMMAND...]  ", "  run [OPTIONS] [FILE]  "}) {
+        EXPECT_TRUE(Has(help.out, command)) << command << "\n" << Joined(help.out);
+    }
 
     for (const char* flag : {"--version", "-V"}) {
         const ToolSession::Run version = ToolSession::RunApart({flag});
@@ -87,14 +91,17 @@ TEST_F(HostToolCliTest, HelpAndVersion) {
         EXPECT_EQ(version.out, Lines({"bigdata-host " BIGDATA_PROJECT_VERSION})) << flag;
     }
 
-    // A group alone, its --help and `help GROUP` all list its verbs, one line each.
+    // A group alone, its --help and `help GROUP` all list its verbs with their arguments.
     const ToolSession::Run map = ToolSession::RunApart({"map"});
     EXPECT_EQ(map.status, 0);
-    for (const char* verb :
-         {"load", "reload", "ovex-id", "bi-id", "is-bi-mapped", "is-ovex-mapped", "ulsdk", "bi"}) {
+    for (const char* verb : {"load", "reload", "ovex-id BI", "bi-id OVEX", "is-bi-mapped BI",
+                             "is-ovex-mapped OVEX", "ulsdk BI", "bi BI"}) {
         EXPECT_TRUE(Has(map.out, std::string("  ") + verb + " ")) << verb << "\n"
                                                                   << Joined(map.out);
     }
+    const ToolSession::Run bi = ToolSession::RunApart({"bi", "--help"});
+    EXPECT_TRUE(Has(bi.out, "  report ID [ARG...]  ")) << Joined(bi.out);
+    EXPECT_TRUE(Has(bi.out, "Usage: bigdata-host bi VERB")) << Joined(bi.out);
     for (const Lines& args : {Lines{"map", "--help"}, Lines{"help", "map"}}) {
         EXPECT_EQ(ToolSession::RunApart(args).out, map.out) << args[0] << " " << args[1];
     }
@@ -107,47 +114,91 @@ TEST_F(HostToolCliTest, HelpAndVersion) {
     EXPECT_TRUE(Has(send.out, "  --at POS=VALUE  ")) << Joined(send.out);
     EXPECT_FALSE(Has(send.out, "...  ")) << Joined(send.out);
     EXPECT_EQ(ToolSession::RunApart({"help", "log", "send"}).out, send.out);
+
+    // Wrapped at 80 columns when standard output is no terminal, or at COLUMNS.
+    for (const Lines* out : {&help.out, &map.out, &bi.out, &send.out}) {
+        for (const std::string& line : *out) EXPECT_LE(line.size(), 80u) << line;
+    }
+    const Lines wide = Shell(std::string("COLUMNS=120 ") + BIGDATA_HOST_TOOL + " --help");
+    const auto widest = std::max_element(
+        wide.begin(), wide.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    ASSERT_NE(widest, wide.end());
+    EXPECT_GT(widest->size(), 80u) << Joined(wide);
+    EXPECT_LE(widest->size(), 120u) << Joined(wide);
 }
 
 struct ErrorCase {
     Lines args;
-    int status;
     std::string error;  // the first line on standard error
+    std::string usage;  // the second: the usage line of the command it concerns
 };
 
-TEST_F(HostToolCliTest, ErrorsGoToStandardErrorWithCli11Status) {
+constexpr char kToolUsage[] = "Usage: bigdata-host [OPTIONS] COMMAND";
+
+// Words that make no command: status 2, our own words, the command's usage line.
+TEST_F(HostToolCliTest, UsageErrorsExit2WithTheUsageLine) {
     const ErrorCase cases[] = {
-        {{"--bogus"}, 109, "error: unknown option --bogus"},
-        {{"bogus"}, 109, "error: unknown command: bogus"},
-        {{"map", "frob", "x"}, 109, "error: unknown command: map frob x"},
-        {{"--plugin", "A", "B"}, 109, "error: unknown command: B"},
-        {{"map", "load", "extra"}, 109, "error: map load: unexpected argument extra"},
+        {{"--bogus"}, "error: unknown option --bogus", kToolUsage},
+        {{"bogus"}, "error: unknown command: bogus", kToolUsage},
+        {{"map", "frob", "x"},
+         "error: unknown command: map frob x",
+         "Usage: bigdata-host map VERB"},
+        {{"--plugin", "A", "B"}, "error: unknown command: B", kToolUsage},
+        {{"--plugin"}, "error: --plugin: missing its value NAME", kToolUsage},
+        {{"--config-root", "a", "--config-root", "b", "check"},
+         "error: --config-root: given 2 times, but it takes one value",
+         kToolUsage},
+        {{"--quiet=no", "check"}, "error: --quiet: takes no value", kToolUsage},
+        {{"check", "--strict=1"},
+         "error: check: --strict: takes no value",
+         "Usage: bigdata-host check [OPTIONS]"},
+        {{"map", "ovex-id", "-x"},
+         "error: map ovex-id: unknown option -x",
+         "Usage: bigdata-host map ovex-id BI"},
+        {{"map", "load", "extra"},
+         "error: map load: unexpected argument extra",
+         "Usage: bigdata-host map load"},
         {{"map", "load", "--json"},
-         109,
          "error: map load: unknown option --json; the tool's own options go before the command, "
-         "as in: bigdata-host --json ... map load"},
-        {{"map", "ovex-id"}, 106, "error: map ovex-id: BI is required"},
+         "as in: bigdata-host --json ... map load",
+         "Usage: bigdata-host map load"},
+        {{"map", "ovex-id"},
+         "error: map ovex-id: missing BI",
+         "Usage: bigdata-host map ovex-id BI"},
         {{"map", "bi-id", "010x"},
-         105,
-         "error: map bi-id: OVEX: 010x is not a 32-bit decimal integer"},
+         "error: map bi-id: OVEX: 010x is not a 32-bit decimal integer",
+         "Usage: bigdata-host map bi-id OVEX"},
         {{"catalogue", "param-name", "1", "2147483648"},
-         105,
-         "error: catalogue param-name: POS: 2147483648 is not a 32-bit decimal integer"},
-        {{"--property", "x", "check"}, 105, "error: --property: takes NAME=VALUE, not x"},
-        {{"help", "bogus"}, 109, "error: unknown command: bogus"},
+         "error: catalogue param-name: POS: 2147483648 is not a 32-bit decimal integer",
+         "Usage: bigdata-host catalogue param-name BI POS"},
+        {{"bi", "report", "-x", "1"},
+         "error: bi report: ID: -x is not a 32-bit decimal integer",
+         "Usage: bigdata-host bi report ID [ARG...]"},
+        {{"explain"}, "error: explain: missing ID", "Usage: bigdata-host explain ID [ARG...]"},
+        {{"log", "send", "1", "--at"},
+         "error: log send: --at: missing its value POS=VALUE",
+         "Usage: bigdata-host log send [OPTIONS] BI"},
+        {{"log", "send", "1", "2"},
+         "error: log send: unexpected argument 2",
+         "Usage: bigdata-host log send [OPTIONS] BI"},
+        {{"run", "a", "b"},
+         "error: run: unexpected argument b",
+         "Usage: bigdata-host run [OPTIONS] [FILE]"},
+        {{"--property", "x", "check"}, "error: --property: takes NAME=VALUE, not x", kToolUsage},
+        {{"help", "bogus"}, "error: unknown command: bogus", kToolUsage},
         // Bytes that are not UTF-8 become U+FFFD, as in JSON mode.
-        {{"\xff"}, 109, "error: unknown command: \xef\xbf\xbd"},
+        {{"\xff"}, "error: unknown command: \xef\xbf\xbd", kToolUsage},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(Joined(c.args));
         const ToolSession::Run run = ToolSession::RunApart(c.args);
-        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.empty()) << Joined(run.out);
-        EXPECT_EQ(run.err, Lines({c.error, kMoreHelp}));
+        EXPECT_EQ(run.err, Lines({c.error, c.usage, kMoreHelp}));
     }
     // JSON mode keeps everything on standard output, one error line.
     const ToolSession::Run json = ToolSession::RunApart({"--json", "bogus"});
-    EXPECT_EQ(json.status, 109);
+    EXPECT_EQ(json.status, 2);
     EXPECT_EQ(json.out, Lines({R"({"error":"unknown command: bogus"})"}));
     EXPECT_TRUE(json.err.empty()) << Joined(json.err);
 }
@@ -196,32 +247,56 @@ TEST_F(HostToolCliTest, TextModeNamesLevelsAndReasonsAndHintsWhatIsNotLoaded) {
     EXPECT_EQ(lookup.err,
               Lines({"hint: the report map is not loaded: each bigdata-host command starts with "
                      "nothing loaded, so this answer comes from empty tables",
-                     "hint: give `map load` first in run mode, as in: " + suggested}));
-    // The suggested command runs as it stands and gives the loaded answer.
+                     "hint: --init loads both files first as a host's start-up does, as in: "
+                     "bigdata-host --init --config-root " +
+                         config.Root().string() + " map ovex-id 500",
+                     "hint: or give `map load` first in run mode, as in: " + suggested}));
+    // The suggested commands run as they stand and give the loaded answer.
     const auto runSuggested = [](const std::string& hint) {
         const std::string command = hint.substr(hint.find("as in: ") + 7);
-        const size_t tool = command.find("| bigdata-host ");
-        return Shell(command.substr(0, tool) + "| " + BIGDATA_HOST_TOOL +
-                     command.substr(tool + 14));
+        const size_t tool = command.find("bigdata-host ");
+        return Shell(command.substr(0, tool) + BIGDATA_HOST_TOOL + command.substr(tool + 12));
     };
-    EXPECT_EQ(runSuggested(lookup.err[1]),
+    const Lines started = runSuggested(lookup.err[1]);
+    ASSERT_GE(started.size(), 2u);
+    EXPECT_EQ(Lines(started.end() - 2, started.end()), Lines({"=> 77", "exit 0"}))
+        << Joined(started);
+    EXPECT_EQ(runSuggested(lookup.err[2]),
               Lines({"> map load", "=> true", "> map ovex-id 500", "=> 77", "exit 0"}));
     // Words with quotes and blanks come back through both the shell and run mode.
     const ToolSession::Run quoted =
         ToolSession::RunApart(Options({"--plugin", "Big Data", "router", "can-bi", "it's \"$x"}));
-    ASSERT_EQ(quoted.err.size(), 2u) << Joined(quoted.err);
+    ASSERT_EQ(quoted.err.size(), 3u) << Joined(quoted.err);
     EXPECT_TRUE(Has(quoted.err,
                     "'router init' 'router can-bi \"it'\\''s \\\"\\$x\"' | "
                     "bigdata-host --config-root"))
         << Joined(quoted.err);
     EXPECT_TRUE(Has(quoted.err, " --plugin 'Big Data' run")) << Joined(quoted.err);
-    const Lines again = runSuggested(quoted.err[1]);
-    ASSERT_GE(again.size(), 2u);
-    EXPECT_EQ(Lines(again.end() - 2, again.end()),
-              Lines({"=> true (not in the report map: allowed by default)", "exit 0"}))
-        << Joined(again);
-    // The JSON contract is unchanged: no hint there.
-    EXPECT_TRUE(ToolSession::RunApart(Options({"--json", "map", "ovex-id", "500"})).err.empty());
+    for (const std::string& hint : {quoted.err[1], quoted.err[2]}) {
+        const Lines again = runSuggested(hint);
+        ASSERT_GE(again.size(), 2u);
+        EXPECT_EQ(Lines(again.end() - 2, again.end()),
+                  Lines({"=> true (not in the report map: allowed by default)", "exit 0"}))
+            << Joined(again);
+    }
+    // In JSON the reason and the hints are lines of their own before the result, each object
+    // of one member; nothing goes to standard error.
+    const ToolSession::Run json =
+        ToolSession::RunApart(Options({"--json", "router", "can-bi", "500"}));
+    EXPECT_TRUE(json.err.empty()) << Joined(json.err);
+    ASSERT_EQ(json.out.size(), 5u) << Joined(json.out);
+    EXPECT_EQ(json.out[0], R"({"reason":"not in the report map: allowed by default"})");
+    EXPECT_EQ(
+        json.out[1].rfind(R"({"hint":"the report map and the event catalogue are not loaded)", 0),
+        0u)
+        << json.out[1];
+    EXPECT_EQ(json.out[2].rfind(R"({"hint":"--init loads both files first)", 0), 0u) << json.out[2];
+    EXPECT_EQ(json.out[4], R"({"result":true})");
+    // With --init the tables are loaded: the loaded answer and no hint.
+    EXPECT_EQ(
+        ToolSession::RunApart(Options({"--json", "--quiet", "--init", "router", "can-bi", "500"}))
+            .out,
+        Lines({R"({"reason":"the report map's BI switch for it is on"})", R"({"result":true})"}));
 
     // Comments and blank lines of run mode's input stay in the transcript, for a person.
     const std::string input =
@@ -259,9 +334,9 @@ TEST_F(HostToolCliTest, TextModeNamesLevelsAndReasonsAndHintsWhatIsNotLoaded) {
                      "=> true"}))
         << Joined(run.out);
     // JSON mode prints nothing for them: one line per command still.
-    const ToolSession::Run json =
+    const ToolSession::Run comments =
         ToolSession::RunApart(Options({"--json", "run"}), "# a note\n\nmap load\n");
-    EXPECT_EQ(json.out, Lines({R"({"result":true})"})) << Joined(json.out);
+    EXPECT_EQ(comments.out, Lines({R"({"result":true})"})) << Joined(comments.out);
 
     // The second plugin counts too: in China the event goes to Ovex.
     const ToolSession::Run china =

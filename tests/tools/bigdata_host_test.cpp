@@ -1,6 +1,7 @@
 // End-to-end tests of bigdata-host in run mode: the JSON lines it prints for each command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,13 +93,17 @@ TEST_F(HostToolTest, BiEventIsNamedFromCatalogueThenBuiltInTable) {
     config.WriteMap(MapFile(MapEntry("619001200", "901")));
     config.WriteCatalogue(kCatalogue);
     ToolSession tool(Options());
-    ExpectLines(tool.Send("bi report 619001200 1.0 0"), {R"~({"result":false})~"});
+    ExpectLines(tool.Send("bi report 619001200 1.0 0"),
+                {R"~({"reason":"not sent: the report map does not list 619001200"})~",
+                 R"~({"result":false})~"});
     ExpectLines(tool.Send("bi init"), {kLoadLines[0], kLoadLines[1], R"~({"result":null})~"});
     ExpectLines(
         tool.Send("bi report 619001200 '1.0 beta' 0 \"\" extra"),
         {R"~({"event":{"id":901,"params":[["version","1.0 beta"],["install_result","0"],["",""],["","extra"]],"files":[],"time":null}})~",
-         R"~({"result":true})~"});
-    ExpectLines(tool.Send("bi report 619001201 1"), {R"~({"result":false})~"});
+         R"~({"reason":"sent as Ovex event 901"})~", R"~({"result":true})~"});
+    ExpectLines(tool.Send("bi report 619001201 1"),
+                {R"~({"reason":"not sent: the report map does not list 619001201"})~",
+                 R"~({"result":false})~"});
     EXPECT_EQ(tool.Finish(), 0);
 }
 
@@ -131,6 +136,55 @@ TEST_F(HostToolTest, ExplainTellsWhereEachParameterNameComesFrom) {
     EXPECT_EQ(tool.Finish(), 0);
 }
 
+// Whatever follows the id of `bi report` and `explain`, and the BI id of `log send`, is a value
+// as written, in one-command mode and in run mode alike; a leading "--" is dropped.
+TEST_F(HostToolTest, ValuesAreTakenAsWrittenInBothModes) {
+    config.WriteMap(
+        MapFile(MapEntry("619001200", "901") + MapEntry("500", "77") + MapEntry("-x", "902")));
+    config.WriteCatalogue(kCatalogue);
+    struct ValueCase {
+        Lines words;
+        std::string line;  // the event, or the explanation of the first value
+        bool result = true;
+    };
+    const ValueCase cases[] = {
+        {{"bi", "report", "619001200", "v0", "v1", "--file", "-x"},
+         R"~({"event":{"id":901,"params":[["version","v0"],["install_result","v1"],["","--file"],["","-x"]],"files":[],"time":null}})~"},
+        {{"bi", "report", "--", "619001200", "--", "a", "-x", "--file", "--", "-y", "-", "--help"},
+         R"~({"event":{"id":901,"params":[["version","a"],["install_result","-x"],["","--file"],["","--"],["","-y"],["","-"],["","--help"]],"files":[],"time":null}})~"},
+        {{"log", "send", "--at", "0=-y", "-x", "--file", "--"},
+         R"~({"event":{"id":902,"params":[["","-y"]],"files":["--"],"time":<INT>}})~"},
+        {{"log", "send", "--app-version", "-1", "--", "-x"},
+         R"~({"event":{"id":902,"params":[["NuAppVersion__","-1"]],"files":[],"time":<INT>}})~"},
+        // A "--" that ends the tool's options.
+        {{"--", "bi", "report", "500", "-a"},
+         R"~({"event":{"id":77,"params":[["a","-a"]],"files":[],"time":null}})~"},
+        {{"explain", "500", "--", "--", "-"},
+         R"~({"explain":"    0: \"a\" = \"--\" (catalogue)"})~",
+         false},  // NeedReportOvex: the product lacks the plugin
+    };
+    ToolSession run(Options({"--init"}));
+    run.Send("map load");  // the start-up's log lines
+    for (const ValueCase& c : cases) {
+        std::string line;
+        for (const std::string& word : c.words) line += (line.empty() ? "" : " ") + word;
+        SCOPED_TRACE(line);
+        Lines args = {"--init"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        Lines once;
+        EXPECT_EQ(ToolSession::RunOnce(Options(args), once), 0);
+        for (const Lines& lines : {once, run.Send(line)}) {
+            const auto found = std::find_if(lines.begin(), lines.end(), [&](const auto& each) {
+                return Matches(each, c.line, Root());
+            });
+            EXPECT_NE(found, lines.end()) << Joined(lines);
+            EXPECT_EQ(lines.back(), c.result ? R"({"result":true})" : R"({"result":false})")
+                << Joined(lines);
+        }
+    }
+    EXPECT_EQ(run.Finish(), 0);
+}
+
 TEST_F(HostToolTest, LogMessageTakesOneParameterSource) {
     config.WriteMap(MapFile(MapEntry("500", "77")));
     config.WriteCatalogue(kCatalogue);
@@ -138,25 +192,28 @@ TEST_F(HostToolTest, LogMessageTakesOneParameterSource) {
     ExpectLines(tool.Send("router init"), {kLoadLines[0], kLoadLines[1], R"~({"result":null})~"});
     const std::string sent =
         R"~({"log":{"level":1,"text":"[ovex]500 => 77 has reported to ovex(ZerelDataReportWrapper::SendMsg)"}})~";
+    const std::string why = R"~({"reason":"sent as Ovex event 77"})~";
     // JSON text wins over pairs; pairs keep their order and split at the first "=".
     ExpectLines(tool.Send(R"(log send 500 --json-params '{"k":"v","n":3}' --param x=1 --at 0=z)"),
                 {R"~({"event":{"id":77,"params":[["k","v"],["n","3"]],"files":[],"time":<INT>}})~",
-                 sent, R"~({"result":true})~"});
+                 sent, why, R"~({"result":true})~"});
     ExpectLines(
         tool.Send("log send 500 --param b=2 --param a=x=y --at 0=z"),
         {R"~({"event":{"id":77,"params":[["b","2"],["a","x=y"]],"files":[],"time":<INT>}})~", sent,
-         R"~({"result":true})~"});
+         why, R"~({"result":true})~"});
     // Positions in key order, the later of a repeated position kept, names from the catalogue.
     ExpectLines(
         tool.Send("log send 500 --at 2=c --at 0=a --at 1=b --at 0=A --file f1 --extra-file e1 "
                   "--file f2 --app-version 3.1 --timestamp 20240305070809"),
         {R"~({"event":{"id":77,"params":[["a","A"],["b","b"],["","c"],["NuAppVersion__","3.1"]],"files":["f1","f2","e1"],"time":1709622489}})~",
-         sent, R"~({"result":true})~"});
+         sent, why, R"~({"result":true})~"});
     // Unusable JSON sends no parameter at all.
+    ExpectLines(tool.Send("log send 500 --json-params '{' --param x=1 --timestamp 19700101000000"),
+                {R"~({"event":{"id":77,"params":[],"files":[],"time":0}})~", sent, why,
+                 R"~({"result":true})~"});
     ExpectLines(
-        tool.Send("log send 500 --json-params '{' --param x=1 --timestamp 19700101000000"),
-        {R"~({"event":{"id":77,"params":[],"files":[],"time":0}})~", sent, R"~({"result":true})~"});
-    ExpectLines(tool.Send("log send 501 --param x=1"), {R"~({"result":false})~"});
+        tool.Send("log send 501 --param x=1"),
+        {R"~({"reason":"not sent: the report map does not list 501"})~", R"~({"result":false})~"});
     ExpectLines(
         tool.Send("log get 719 '{\"a\":1}'"),
         {R"~({"result":{"eventClass":7,"biId":"719","sendStatus":0,"reserved":0,"reservedText":"","appVersion":"","filePaths":[],"extraFilePaths":[],"timestamp":"<TS>","jsonParams":"{\"a\":1}","indexedParams":[],"namedParams":[]}})~"});
@@ -209,17 +266,18 @@ TEST_F(HostToolTest, RouterAnswersPerRegion) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.id + (china ? " China" : " overseas"));
             const bool expected = china ? c.china : c.overseas;
-            ExpectLines(tool.Send("router need-ovex " + c.id),
+            // The reasons are told in text mode's tests; here only the answers.
+            ExpectLines({tool.Send("router need-ovex " + c.id).back()},
                         {std::string(R"~({"result":)~") + (expected ? "true" : "false") + "}"});
         }
         EXPECT_EQ(tool.Finish(), 0);
     }
     ToolSession noPlugin(Options({"--property", "KTLoginGuide=china"}));
     noPlugin.Send("router init");
-    ExpectLines(noPlugin.Send("router need-ovex 502"), {R"~({"result":false})~"});
-    ExpectLines(noPlugin.Send("router can-bi 502"), {R"~({"result":false})~"});
-    ExpectLines(noPlugin.Send("router can-ulsdk 502"), {R"~({"result":true})~"});
-    ExpectLines(noPlugin.Send("router can-bi 504"), {R"~({"result":true})~"});
+    ExpectLines({noPlugin.Send("router need-ovex 502").back()}, {R"~({"result":false})~"});
+    ExpectLines({noPlugin.Send("router can-bi 502").back()}, {R"~({"result":false})~"});
+    ExpectLines({noPlugin.Send("router can-ulsdk 502").back()}, {R"~({"result":true})~"});
+    ExpectLines({noPlugin.Send("router can-bi 504").back()}, {R"~({"result":true})~"});
     EXPECT_EQ(noPlugin.Finish(), 0);
 }
 
@@ -248,16 +306,37 @@ TEST_F(HostToolTest, RunModeSplitsWordsAndGoesOnAfterErrors) {
                  logGet(R"(a b\"c)", R"($x\\y)"), logGet("\xef\xbf\xbd", "")});
 }
 
-TEST_F(HostToolTest, OneCommandModeExitStatus) {
-    Lines lines;
-    EXPECT_EQ(ToolSession::RunOnce(Options({"map", "frob"}), lines), 109);
-    ExpectLines(lines, {R"~({"error":"unknown command: map frob"})~"});
-    lines.clear();
-    EXPECT_EQ(ToolSession::RunOnce(Options({"map", "is-bi-mapped", "1"}), lines), 0);
-    ExpectLines(lines, {R"~({"result":false})~"});
-    lines.clear();
-    EXPECT_EQ(ToolSession::RunOnce({"--property", "nameonly", "check"}, lines), 105);
-    ExpectLines(lines, {R"~({"error":"--property: takes NAME=VALUE, not nameonly"})~"});
+// 0 an answer, 1 a command that ran and failed, 2 words that make no command, 103 a FILE of
+// `run` that cannot be read; the last line tells which.
+TEST_F(HostToolTest, ExitStatuses) {
+    struct StatusCase {
+        Lines args;
+        int status;
+        std::string last;
+    };
+    const StatusCase cases[] = {
+        {{"--init", "map", "is-bi-mapped", "1"}, 0, R"~({"result":false})~"},
+        {{"check"}, 1, R"~({"result":false})~"},  // no files
+        {{"map", "frob"}, 2, R"~({"error":"unknown command: map frob"})~"},
+        {{"--property", "nameonly", "check"},
+         2,
+         R"~({"error":"--property: takes NAME=VALUE, not nameonly"})~"},
+        {{"run", "--strict", "<ROOT>"}, 103, R"~({"error":"cannot read <ROOT>: Is a directory"})~"},
+        {{"run", "<ROOT>/none"},
+         103,
+         R"~({"error":"cannot read <ROOT>/none: No such file or directory"})~"},
+    };
+    for (const StatusCase& c : cases) {
+        Lines args = c.args;
+        for (std::string& arg : args) {
+            if (arg.rfind("<ROOT>", 0) == 0) arg = Root() + arg.substr(6);
+        }
+        SCOPED_TRACE(args.back());
+        Lines lines;
+        EXPECT_EQ(ToolSession::RunOnce(Options(args), lines), c.status);
+        ASSERT_FALSE(lines.empty());
+        ExpectLines({lines.back()}, {c.last});
+    }
 }
 
 struct CheckCase {
@@ -269,10 +348,9 @@ struct CheckCase {
 };
 
 // The library's lines come first, then the findings in line order, then the result.
-const CheckCase kCheckCases[] =
-    {
-        {"broken map entries",
-         R"(<?xml version="1.0"?>
+const CheckCase kCheckCases[] = {
+    {"broken map entries",
+     R"(<?xml version="1.0"?>
 <bigdataMap>
   <report><ovex id="901"/><hostApp id="101"/><ulsdkReport enable="true"/><biReport enable="TRUE"/></report>
   <report><hostApp id="102"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
@@ -282,39 +360,39 @@ const CheckCase kCheckCases[] =
   <comment/>
 </bigdataMap>
 )",
-         R"(<?xml version="1.0"?>
+     R"(<?xml version="1.0"?>
 <EventList>
   <Event id="101" type="4" isBase="0" level=""/>
   <Event id="102" type="4" isBase="0" level=""/>
   <Event id="103" type="4" isBase="0" level=""/>
 </EventList>
 )",
-         {R"~({"log":{"level":4,"text":"report node's subnode missing.(BigdataMapUtil::ReadFromReportNode)"}})~",
-          R"~({"log":{"level":4,"text":"bigdata_map.xml wrong format!(BigdataMapUtil::ParseBigdataMap)"}})~",
-          R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 3 ovexInfoMap size 0(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<biReport> \"enable\" \"TRUE\" is read as false: only \"true\" switches the channel on"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"error","message":"entry lacks <ovex>: the report map fails to load"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ulsdkReport> \"enable\" \"True\" is read as false: only \"true\" switches the channel on"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"error","message":"<ovex> \"id\" \"NA\" is not a number: the report map fails to load"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<ulsdkReport> \"enable\" \" true\" is read as false: only \"true\" switches the channel on"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<biReport> \"enable\" \"1\" is read as false: only \"true\" switches the channel on"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"Ovex id 901 is mapped again (first from BI id \"101\" on line 3): BIIdFromOvex gives \"104\""}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"BI id \"104\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":7,"severity":"warning","message":"BI id \"101\" is listed again (first on line 3): this later entry wins"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"warning","message":"<comment> follows the first <report> and is read as an entry"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"error","message":"entry lacks <ovex>, <hostApp>, <ulsdkReport>, <biReport>: the report map fails to load"}})~",
-          R"~({"result":false})~"},
-         1},
-        {"suspicious catalogue entries",
-         R"(<?xml version="1.0"?>
+     {R"~({"log":{"level":4,"text":"report node's subnode missing.(BigdataMapUtil::ReadFromReportNode)"}})~",
+      R"~({"log":{"level":4,"text":"bigdata_map.xml wrong format!(BigdataMapUtil::ParseBigdataMap)"}})~",
+      R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 3 ovexInfoMap size 0(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<biReport> \"enable\" \"TRUE\" is read as false: only \"true\" switches the channel on"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"error","message":"entry lacks <ovex>: the report map fails to load"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ulsdkReport> \"enable\" \"True\" is read as false: only \"true\" switches the channel on"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"error","message":"<ovex> \"id\" \"NA\" is not a number: the report map fails to load"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<ulsdkReport> \"enable\" \" true\" is read as false: only \"true\" switches the channel on"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"<biReport> \"enable\" \"1\" is read as false: only \"true\" switches the channel on"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"Ovex id 901 is mapped again (first from BI id \"101\" on line 3): BIIdFromOvex gives \"104\""}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":6,"severity":"warning","message":"BI id \"104\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":7,"severity":"warning","message":"BI id \"101\" is listed again (first on line 3): this later entry wins"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"warning","message":"<comment> follows the first <report> and is read as an entry"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":8,"severity":"error","message":"entry lacks <ovex>, <hostApp>, <ulsdkReport>, <biReport>: the report map fails to load"}})~",
+      R"~({"result":false})~"},
+     1},
+    {"suspicious catalogue entries",
+     R"(<?xml version="1.0"?>
 <bigdataMap>
   <report><ovex id="1"/><hostApp id="200"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
   <report><ovex id="2"/><hostApp id="201"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
   <report><ovex id=" 3"/><hostApp id="42"/><ulsdkReport enable="true"/><biReport enable="true"/></report>
 </bigdataMap>
 )",
-         R"(<?xml version="1.0"?>
+     R"(<?xml version="1.0"?>
 <EventList>
   <Event id="200" type="2" isBase="0" level="x"/>
   <Event id="abc" type="2" isBase="0" level="x"/>
@@ -328,26 +406,52 @@ const CheckCase kCheckCases[] =
   <Item id="301" type="2" isBase="0"/>
 </EventList>
 )",
-         {R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-          R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
-          R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 5 ovexInfoMap size 1(BigDataXMLReader::GetKtDataXmlInfo)"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"warning","message":"BI id \"201\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ovex> \"id\" \" 3\" is read as 3"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":4,"severity":"warning","message":"<Event> \"id\" \"abc\" is not a number: the entry is stored under id 0, which parameter naming never uses"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":5,"severity":"warning","message":"<Event> \"id\" \"042\" is read as 42"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":6,"severity":"warning","message":"Event id 42 collides with the entry on line 5: this later entry is dropped"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":7,"severity":"warning","message":"Event 201 has type 1: while the catalogue holds events of other types, lookups never return it"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"type\" \"x\" is not a number: type 0 is taken, so the router never sends the event to Ovex"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"isBase\" is missing: isBase 1 is taken"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":10,"severity":"warning","message":"<Note> follows the first <Param> and is read as a parameter"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":12,"severity":"warning","message":"<Item> follows the first <Event> and is read as an entry"}})~",
-          R"~({"result":true})~"},
-         0},
-        {"unreadable map, no catalogue",
-         "<bigdataMap><report>\n",
-         "",
-         {R"~({"log":{"level":4,"text":"bigdata_map.xml is invalid.(BigdataMapUtil::ParseBigdataMap)"}})~",
-          R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"log":{"level":1,"text":"FileExists null<ROOT>/config/bigdata_event_id.xml(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":1,"severity":"error","message":"the report map is not well-formed XML: the text cannot be read (often an element left open at the end); the library keeps what it had loaded before"}})~",
-          R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":0,"severity":"error","message":"the event catalogue file does not exist"}})~",
-          R"~({"result":false})~"},
-         1},
+     {R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~", R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~", R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~", R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 5 ovexInfoMap size 1(BigDataXMLReader::GetKtDataXmlInfo)"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":4,"severity":"warning","message":"BI id \"201\" is mapped but the catalogue does not list it: it gets no names for its parameters, and type 0, so the router never sends it to Ovex"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":5,"severity":"warning","message":"<ovex> \"id\" \" 3\" is read as 3"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":4,"severity":"warning","message":"<Event> \"id\" \"abc\" is not a number: the entry is stored under id 0, which parameter naming never uses"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":5,"severity":"warning","message":"<Event> \"id\" \"042\" is read as 42"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":6,"severity":"warning","message":"Event id 42 collides with the entry on line 5: this later entry is dropped"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":7,"severity":"warning","message":"Event 201 has type 1: while the catalogue holds events of other types, lookups never return it"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"type\" \"x\" is not a number: type 0 is taken, so the router never sends the event to Ovex"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":8,"severity":"warning","message":"<Event> \"isBase\" is missing: isBase 1 is taken"}})~", R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":10,"severity":"warning","message":"<Note> follows the first <Param> and is read as a parameter"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":10,"severity":"warning","message":"<Note> has no \"name\": parameter 1 of event 300 is sent under the empty name"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":12,"severity":"warning","message":"<Item> follows the first <Event> and is read as an entry"}})~",
+      R"~({"result":true})~"},
+     0},
+    {"ignored attributes and nameless parameters",
+     R"(<?xml version="1.0"?>
+<bigdataMap xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" version="2">
+  <report id="r"><ovex id="7" ID="8"/><hostApp id="500"/><ulsdkReport enabel="true"/><biReport enable="true"/></report>
+</bigdataMap>
+)",
+     R"(<?xml version="1.0"?>
+<EventList xsi:noNamespaceSchemaLocation="x.xsd">
+  <Event id="500" type="4" isbase="0" level="x" name="n">
+    <Param name="a" typ="int"/>
+    <Param type="int"/>
+    <Param name="" type="int"/>
+  </Event>
+</EventList>
+)",
+     {kLoadLines[0],
+      R"~({"log":{"level":4,"text":"stoll exception: invalid stoll argument(DE::StollS)"}})~",
+      R"~({"log":{"level":1,"text":"BigDataXMLReader end, managerInfoMap size 1 ovexInfoMap size 0(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":2,"severity":"warning","message":"<bigdataMap> attribute \"version\" is ignored: the reader reads no attribute of <bigdataMap>"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<report> attribute \"id\" is ignored: the reader reads no attribute of <report>"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<ulsdkReport> attribute \"enabel\" is ignored: the reader reads only \"enable\" (a misspelling of \"enable\"?)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":3,"severity":"warning","message":"<ovex> attribute \"ID\" is ignored: the reader reads only \"id\" (a misspelling of \"id\"?)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":3,"severity":"warning","message":"<Event> attribute \"isbase\" is ignored: the reader reads only \"id\", \"type\", \"isBase\", \"level\" (a misspelling of \"isBase\"?)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":3,"severity":"warning","message":"<Event> attribute \"name\" is ignored: the reader reads only \"id\", \"type\", \"isBase\", \"level\""}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":3,"severity":"warning","message":"<Event> \"isBase\" is missing: isBase 1 is taken"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":4,"severity":"warning","message":"<Param> attribute \"typ\" is ignored: the reader reads only \"name\", \"type\" (a misspelling of \"type\"?)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":5,"severity":"warning","message":"<Param> has no \"name\": parameter 1 of event 500 is sent under the empty name"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":6,"severity":"warning","message":"<Param> \"name\" is empty: parameter 2 of event 500 is sent under the empty name"}})~",
+      R"~({"result":true})~"},
+     0},
+    {"unreadable map, no catalogue",
+     "<bigdataMap><report>\n",
+     "",
+     {R"~({"log":{"level":4,"text":"bigdata_map.xml is invalid.(BigdataMapUtil::ParseBigdataMap)"}})~",
+      R"~({"log":{"level":1,"text":"BigDataXMLReader begin(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"log":{"level":1,"text":"FileExists null<ROOT>/config/bigdata_event_id.xml(BigDataXMLReader::GetKtDataXmlInfo)"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_map.xml","line":1,"severity":"error","message":"the report map is not well-formed XML: the text cannot be read (often an element left open at the end); the library keeps what it had loaded before"}})~",
+      R"~({"finding":{"file":"<ROOT>/config/bigdata_event_id.xml","line":0,"severity":"error","message":"the event catalogue file does not exist"}})~",
+      R"~({"result":false})~"},
+     1},
 };
 
 TEST_F(HostToolTest, CheckNamesFileLineAndCause) {
@@ -359,12 +463,23 @@ TEST_F(HostToolTest, CheckNamesFileLineAndCause) {
         Lines lines;
         EXPECT_EQ(ToolSession::RunOnce(Options({"check"}), lines), c.status);
         ExpectLines(lines, c.expected);
+        // With --strict a warning fails the check as an error does.
+        const bool warned = std::any_of(c.expected.begin(), c.expected.end(), [](const auto& line) {
+            return line.find(R"("severity":"warning")") != std::string::npos;
+        });
+        const bool fails = c.status != 0 || warned;
+        lines.clear();
+        EXPECT_EQ(ToolSession::RunOnce(Options({"check", "--strict"}), lines), fails ? 1 : 0);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), fails ? R"({"result":false})" : R"({"result":true})");
     }
 }
 
 TEST_F(HostToolTest, ExampleConfigChecksClean) {
     Lines lines;
-    EXPECT_EQ(ToolSession::RunOnce({"--config-root", BIGDATA_EXAMPLE_ROOT, "check"}, lines), 0);
+    EXPECT_EQ(
+        ToolSession::RunOnce({"--config-root", BIGDATA_EXAMPLE_ROOT, "check", "--strict"}, lines),
+        0);
     ExpectLines(
         lines,
         {kLoadLines[0],
