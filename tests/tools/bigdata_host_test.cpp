@@ -128,11 +128,11 @@ TEST_F(HostToolTest, ExplainTellsWhereEachParameterNameComesFrom) {
         {R"~({"explain":"  BI channel record for Ovex id 901:"})~",
          R"~({"explain":"    0: \"version\" = \"1.0\" (catalogue)"})~",
          R"~({"explain":"    1: \"install_result\" = \"0\" (built-in table)"})~",
-         R"~({"explain":"    2: \"\" = \"x\" (no name known)"})~", R"~({"result":false})~"});
+         R"~({"explain":"    2: \"\" = \"x\" (no name known)"})~", R"~({"reason":"NeedReportOvex"})~", R"~({"result":false})~"});
     ExpectLines(
         recordLines("explain 77 a"),
         {R"~({"explain":"  BI channel record for Ovex id 902:"})~",
-         R"~({"explain":"    0: \"\" = \"a\" (no name known)"})~", R"~({"result":false})~"});
+         R"~({"explain":"    0: \"\" = \"a\" (no name known)"})~", R"~({"reason":"NeedReportOvex"})~", R"~({"result":false})~"});
     EXPECT_EQ(tool.Finish(), 0);
 }
 
