@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -431,8 +432,10 @@ std::string FollowTheSystemZone() {
     const int64_t winter = 1705312722;  // 2024-01-15 09:58:42 UTC: 15:28:42 IST, 04:58:42 EST
     std::string found = Install("Asia/Kolkata");
     found += Compare(winter, "Asia/Kolkata");
+    int switches = 0;
     for (const char* zone : {"America/New_York", static_cast<const char*>(nullptr), "Asia/Kolkata"}) {
         found += Install(zone);
+        ++switches;
         // The promise: within a second of the change.
         std::this_thread::sleep_for(std::chrono::milliseconds(1050));
         found += Compare(winter, zone);
@@ -440,12 +443,15 @@ std::string FollowTheSystemZone() {
     // With TZ unset the answers are the C library's around every change of a year, and the
     // file is looked at no more than once a second.
     found += Install("America/New_York");
+    ++switches;
     std::this_thread::sleep_for(std::chrono::milliseconds(1050));
     tzset();  // for the C library's localtime_r, which Instants asks
     const auto start = std::chrono::steady_clock::now();
     const unsigned long long looks = port::ThreadConversionCounts().systemZoneLooks;
     size_t changes = 0;
-    for (const int64_t s : Instants(Zone{"America/New_York", {2024}, 2}, changes)) {
+    const std::vector<int64_t> sweep = Instants(Zone{"America/New_York", {2024}, 2}, changes);
+    const size_t instants = sweep.size();
+    for (const int64_t s : sweep) {
         std::tm ours{};
         std::tm theirs{};
         const time_t t = static_cast<time_t>(s);
@@ -463,6 +469,10 @@ std::string FollowTheSystemZone() {
                  " s\n";
     }
     if (changes < 2) found += "no changes in the sweep\n";
+    std::printf("system zone: %d switches followed; %zu instants swept in %lld s with %llu looks "
+                "at the zone file\n",
+                switches, instants, static_cast<long long>(seconds), took);
+    std::fflush(stdout);
     return found;
 }
 
