@@ -347,6 +347,49 @@ TEST(Time64Test, ConversionsWithinOneHourAreAnsweredFromTheRememberedHour) {
     EXPECT_EQ(port::ThreadConversionCounts().remembered - learnt, 60u);
 }
 
+// What the remembered hours must not cover: a TZ value too long to remember (256 bytes or more)
+// and instants beyond 10^13 s of 1970 go to the C library on every call, however often asked.
+TEST(Time64Test, LongZonesAndFarTimesAreNeverAnsweredFromARememberedHour) {
+    const int64_t summer = 1719835200;  // 2024-07-01 12:00:00 UTC
+    const int64_t kFar = int64_t{10000000000000};
+    struct Case {
+        std::string zone;
+        int64_t instant;
+        bool remembered;
+    };
+    const std::vector<Case> cases = {
+        {LongZone("Europe/Berlin", 255), summer, true},
+        {LongZone("Europe/Berlin", 256), summer, false},
+        {LongZone("Europe/Berlin", 300), summer, false},
+        {"Europe/Berlin", summer, true},
+        {"Europe/Berlin", kFar + 3600, false},
+        {"Europe/Berlin", -kFar - 3600, false},
+    };
+    // On a thread of its own, so that nothing remembered before takes part.
+    std::thread fresh([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.zone.size());
+            SCOPED_TRACE(c.instant);
+            ASSERT_EQ(setenv("TZ", c.zone.c_str(), 1), 0);
+            std::tm out{};
+            ASSERT_TRUE(port::LocalTime64(c.instant, out));  // learns the hour where it may
+            const std::tm fields = out;
+            std::tm first = fields;
+            port::MkTime64(first);
+            const unsigned long long before = port::ThreadConversionCounts().remembered;
+            for (int s = 1; s <= 3; ++s) {
+                ASSERT_TRUE(port::LocalTime64(c.instant + s, out));
+                std::tm wall = fields;
+                wall.tm_sec += s;
+                port::MkTime64(wall);
+            }
+            const unsigned long long answered = port::ThreadConversionCounts().remembered - before;
+            EXPECT_EQ(answered, c.remembered ? 6u : 0u);
+        }
+    });
+    fresh.join();
+}
+
 
 namespace {
 
