@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "BiLookupCounts.h"
 #include "BigdataMapPath.h"
 #include "FileInfo.h"
 #include "KtXml.h"
@@ -27,18 +28,20 @@ struct LastBiLookup {
     unsigned char length;
     char biId[43];
     int ovexId;
+    unsigned long long recalled;  // answers given from it, for the tests
 };
 thread_local LastBiLookup t_lastBiLookup{};
 
 // True when this thread last looked up `biId` in the tables of `generation`; `ovexId` is then
 // what it found.
 bool RecallBiLookup(unsigned generation, const std::string& biId, int& ovexId) {
-    const LastBiLookup& last = t_lastBiLookup;
+    LastBiLookup& last = t_lastBiLookup;
     if (last.generation != generation || last.length != biId.size() ||
         std::memcmp(last.biId, biId.data(), biId.size()) != 0) {
         return false;
     }
     ovexId = last.ovexId;
+    ++last.recalled;
     return true;
 }
 
@@ -61,6 +64,8 @@ void NextGeneration(std::atomic<unsigned>& generation) {
 }
 
 }  // namespace
+
+unsigned long long ThreadRecalledBiLookups() { return t_lastBiLookup.recalled; }
 
 struct BigdataMapUtil::Tables {
     std::map<std::string, int> biToOvexMap;

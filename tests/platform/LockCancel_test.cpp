@@ -5,7 +5,9 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <thread>
@@ -116,6 +118,9 @@ TEST(LockCancelTest, AWaiterCancelledAsleepInTheWaitLeavesTheLockUsable) {
 TEST(LockCancelTest, WaitersCancelledAtRandomNeverLeaveTheLocksBehind) {
     std::mt19937 random(20261225u);
     Locks locks;
+    int waitersSeen = 0;
+    int cancelled = 0;
+    double slowestAfterMs = 0;
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
         Holder holder(locks);
@@ -142,10 +147,18 @@ TEST(LockCancelTest, WaitersCancelledAtRandomNeverLeaveTheLocksBehind) {
         }
         if (beforeRelease == doomed.size()) holder.Release();
         FinishesWithin(kWatchdog, "joining the waiters", [&] {
-            for (auto& waiter : waiters) waiter->Join();
+            for (auto& waiter : waiters) cancelled += waiter->Join() ? 1 : 0;
         });
+        waitersSeen += count;
+        const auto start = std::chrono::steady_clock::now();
         ExpectEveryoneGetsIn(locks);
+        slowestAfterMs = std::max(
+            slowestAfterMs, std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - start).count());
     }
+    std::printf("lock waiters: %d, %d of them cancelled; slowest round of lock calls after them "
+                "%.2f ms\n",
+                waitersSeen, cancelled, slowestAfterMs);
 }
 
 }  // namespace

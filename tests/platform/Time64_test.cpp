@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -346,6 +347,49 @@ TEST(Time64Test, ConversionsWithinOneHourAreAnsweredFromTheRememberedHour) {
     EXPECT_EQ(port::ThreadConversionCounts().remembered - learnt, 60u);
 }
 
+// What the remembered hours must not cover: a TZ value too long to remember (256 bytes or more)
+// and instants beyond 10^13 s of 1970 go to the C library on every call, however often asked.
+TEST(Time64Test, LongZonesAndFarTimesAreNeverAnsweredFromARememberedHour) {
+    const int64_t summer = 1719835200;  // 2024-07-01 12:00:00 UTC
+    const int64_t kFar = int64_t{10000000000000};
+    struct Case {
+        std::string zone;
+        int64_t instant;
+        bool remembered;
+    };
+    const std::vector<Case> cases = {
+        {LongZone("Europe/Berlin", 255), summer, true},
+        {LongZone("Europe/Berlin", 256), summer, false},
+        {LongZone("Europe/Berlin", 300), summer, false},
+        {"Europe/Berlin", summer, true},
+        {"Europe/Berlin", kFar + 3600, false},
+        {"Europe/Berlin", -kFar - 3600, false},
+    };
+    // On a thread of its own, so that nothing remembered before takes part.
+    std::thread fresh([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.zone.size());
+            SCOPED_TRACE(c.instant);
+            ASSERT_EQ(setenv("TZ", c.zone.c_str(), 1), 0);
+            std::tm out{};
+            ASSERT_TRUE(port::LocalTime64(c.instant, out));  // learns the hour where it may
+            const std::tm fields = out;
+            std::tm first = fields;
+            port::MkTime64(first);
+            const unsigned long long before = port::ThreadConversionCounts().remembered;
+            for (int s = 1; s <= 3; ++s) {
+                ASSERT_TRUE(port::LocalTime64(c.instant + s, out));
+                std::tm wall = fields;
+                wall.tm_sec += s;
+                port::MkTime64(wall);
+            }
+            const unsigned long long answered = port::ThreadConversionCounts().remembered - before;
+            EXPECT_EQ(answered, c.remembered ? 6u : 0u);
+        }
+    });
+    fresh.join();
+}
+
 
 namespace {
 
@@ -431,8 +475,10 @@ std::string FollowTheSystemZone() {
     const int64_t winter = 1705312722;  // 2024-01-15 09:58:42 UTC: 15:28:42 IST, 04:58:42 EST
     std::string found = Install("Asia/Kolkata");
     found += Compare(winter, "Asia/Kolkata");
+    int switches = 0;
     for (const char* zone : {"America/New_York", static_cast<const char*>(nullptr), "Asia/Kolkata"}) {
         found += Install(zone);
+        ++switches;
         // The promise: within a second of the change.
         std::this_thread::sleep_for(std::chrono::milliseconds(1050));
         found += Compare(winter, zone);
@@ -440,12 +486,15 @@ std::string FollowTheSystemZone() {
     // With TZ unset the answers are the C library's around every change of a year, and the
     // file is looked at no more than once a second.
     found += Install("America/New_York");
+    ++switches;
     std::this_thread::sleep_for(std::chrono::milliseconds(1050));
     tzset();  // for the C library's localtime_r, which Instants asks
     const auto start = std::chrono::steady_clock::now();
     const unsigned long long looks = port::ThreadConversionCounts().systemZoneLooks;
     size_t changes = 0;
-    for (const int64_t s : Instants(Zone{"America/New_York", {2024}, 2}, changes)) {
+    const std::vector<int64_t> sweep = Instants(Zone{"America/New_York", {2024}, 2}, changes);
+    const size_t instants = sweep.size();
+    for (const int64_t s : sweep) {
         std::tm ours{};
         std::tm theirs{};
         const time_t t = static_cast<time_t>(s);
@@ -463,6 +512,10 @@ std::string FollowTheSystemZone() {
                  " s\n";
     }
     if (changes < 2) found += "no changes in the sweep\n";
+    std::printf("system zone: %d switches followed; %zu instants swept in %lld s with %llu looks "
+                "at the zone file\n",
+                switches, instants, static_cast<long long>(seconds), took);
+    std::fflush(stdout);
     return found;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -44,6 +45,8 @@ TEST(CancelledHostsTest, ReloadsAndLookupsGoOnAfterCancelledThreads) {
     std::atomic<long> reloads{0};
     std::atomic<long> lookups{0};
     std::atomic<long> wrong{0};
+    long cancelled = 0;
+    double slowestAfterMs = 0;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::unique_ptr<CancellableThread>> threads;
@@ -80,12 +83,19 @@ TEST(CancelledHostsTest, ReloadsAndLookupsGoOnAfterCancelledThreads) {
         testsupport::FinishesWithin(kWatchdog, "joining the cancelled threads", [&] {
             for (auto& thread : threads) EXPECT_TRUE(thread->Join());
         });
+        cancelled += static_cast<long>(threads.size());
+        const auto start = std::chrono::steady_clock::now();
         testsupport::FinishesWithin(kWatchdog, "a reload and a lookup after them", [&] {
             EXPECT_TRUE(map.ReloadBigdataMap());
             EXPECT_EQ(map.OvexIdFromBI("7"), kOffset + 7);
         });
+        slowestAfterMs = std::max(
+            slowestAfterMs, std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - start).count());
     }
-    std::printf("cancelled hosts: %ld reloads, %ld lookups\n", reloads.load(), lookups.load());
+    std::printf("cancelled hosts: %ld threads cancelled, %ld reloads, %ld lookups; slowest reload "
+                "and lookup after them %.1f ms\n",
+                cancelled, reloads.load(), lookups.load(), slowestAfterMs);
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(reloads.load(), 0);
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "BiLookupCounts.h"
 #include "FileUtilControl.h"
 #include "PrivateAccess.h"
 #include "TestSupport.h"
@@ -411,6 +412,39 @@ TEST_F(BigdataMapUtilTest, BIIdsMatchByteForByte) {
         EXPECT_TRUE(map.IsUlsdkEnable(absent));
         EXPECT_TRUE(map.IsBIEnable(absent));
     }
+}
+
+// What makes a thread's repeated lookup fast: the same BI id asked again is answered from what
+// the thread found last, until another id is asked or a reload puts other tables in place.
+TEST_F(BigdataMapUtilTest, ARepeatedLookupIsAnsweredFromTheThreadsLastOneUntilAReload) {
+    config.WriteMap(MapFile(MapEntry("101", "901") + MapEntry("102", "902")));
+    ASSERT_TRUE(map.LoadBigdataMap());
+    struct Step {
+        const char* biId;
+        int ovexId;
+        bool recalled;
+        bool reloadFirst;
+    };
+    const Step steps[] = {
+        {"101", 901, false, false}, {"101", 901, true, false}, {"101", 901, true, false},
+        {"102", 902, false, false}, {"101", 901, false, false}, {"101", 901, true, false},
+        {"101", 911, false, true},  {"101", 911, true, false},  {"103", -1, false, false},
+        {"103", -1, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.biId) + (step.reloadFirst ? " after a reload" : ""));
+        if (step.reloadFirst) {
+            config.WriteMap(MapFile(MapEntry("101", "911")));
+            ASSERT_TRUE(map.ReloadBigdataMap());
+        }
+        const unsigned long long before = ThreadRecalledBiLookups();
+        EXPECT_EQ(map.OvexIdFromBI(step.biId), step.ovexId);
+        EXPECT_EQ(ThreadRecalledBiLookups() - before, step.recalled ? 1u : 0u);
+    }
+    // IsBIIdMaped asks the same: right after a lookup of its id it answers from it.
+    const unsigned long long before = ThreadRecalledBiLookups();
+    EXPECT_FALSE(map.IsBIIdMaped("103"));
+    EXPECT_EQ(ThreadRecalledBiLookups() - before, 1u);
 }
 
 // Lookups running beside reloads only ever see a complete map: every id of both files is mapped
