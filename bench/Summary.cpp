@@ -85,6 +85,15 @@ void Summary::Latency(const std::string& label, const std::string& name, const s
     rows_.push_back(row);
 }
 
+void Summary::PerUnit(const std::string& label, const std::string& name,
+                      const std::string& productCounter, const std::string& floorCounter,
+                      double divisor, double limitNs) {
+    Row row(Kind::kPerUnit, label, name, name, productCounter, floorCounter, "ns", 1.0);
+    row.divisor = divisor;
+    row.limit = limitNs;
+    rows_.push_back(row);
+}
+
 void Summary::WorstGrowth(const std::string& label, const std::string& many,
                           const std::string& few, const std::string& counter, double target,
                           const std::string& missedReason) {
@@ -172,6 +181,26 @@ bool Summary::MedianCounter(const std::string& name, const std::string& counter,
     return true;
 }
 
+bool Summary::MedianDifference(const std::string& name, const std::string& productCounter,
+                               const std::string& floorCounter, double& difference) const {
+    const auto it = runs_.find(name);
+    if (it == runs_.end()) return false;
+    std::vector<double> differences;
+    for (const RunResult& run : it->second) {
+        const auto a = run.counters.find(productCounter);
+        const auto b = run.counters.find(floorCounter);
+        if (a != run.counters.end() && b != run.counters.end()) {
+            differences.push_back(a->second - b->second);
+        }
+    }
+    if (differences.empty()) return false;
+    std::sort(differences.begin(), differences.end());
+    const size_t middle = differences.size() / 2;
+    difference = differences.size() % 2 ? differences[middle]
+                                         : (differences[middle - 1] + differences[middle]) / 2;
+    return true;
+}
+
 bool Summary::ScalingOf(const std::string& name, int threads, double& scaling) const {
     double many = 0, one = 0;
     if (!MedianCounter(name + "/threads:" + std::to_string(threads), "calls_per_s", many) ||
@@ -209,6 +238,13 @@ Summary::Line Summary::Work(const Row& row) const {
             present = MostCounter(row.product, row.productCounter, value) &&
                       MostCounter(row.floor, row.floorCounter, floor) && floor > 0;
             if (present) ratio = value / floor;
+            break;
+        case Kind::kPerUnit:
+            present = MedianDifference(row.product, row.productCounter, row.floorCounter, value) &&
+                      Least(row.floor, row.floorCounter, floor) && row.limit > 0;
+            value /= row.divisor;
+            ratio = value / row.limit;
+            line.note = "(per argument; floor: least-work call)";
             break;
         case Kind::kLatency: {
             const bool worst = row.productCounter == "max_ns";
@@ -264,6 +300,7 @@ Summary::Line Summary::Work(const Row& row) const {
         met = met && value < row.limit;
         judged = true;
     }
+    if (row.kind == Kind::kPerUnit) line.target = "<= " + Time(row.limit);
     if (judged) line.status = met ? "met" : "MISSED";
     if (!met && row.kind == Kind::kLatency && row.limit > 0 && floor >= row.limit) {
         // The idle run of the same size missed the limit too: the time is the machine's.
