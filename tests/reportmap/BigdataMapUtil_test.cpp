@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "BiLookupMemo.h"
 #include "FileUtilControl.h"
 #include "TestSupport.h"
 
@@ -395,6 +396,43 @@ TEST_F(BigdataMapUtilTest, BIIdsMatchByteForByte) {
         EXPECT_TRUE(map.IsUlsdkEnable(absent));
         EXPECT_TRUE(map.IsBIEnable(absent));
     }
+}
+
+// A thread that looks the same BI id up again is answered from what it found last, but only
+// while the tables it found it in are in place: a reload that replaces them (with new entries or
+// with none) makes it search, one that keeps them (a file that is no XML) does not.
+TEST_F(BigdataMapUtilTest, RepeatedLookupIsRememberedUntilTheTablesChange) {
+    config.WriteMap(MapFile(MapEntry("101", "901") + MapEntry("102", "902")));
+    ASSERT_TRUE(map.LoadBigdataMap());
+    struct Step {
+        const char* file;  // written and reloaded before the lookup; null: none
+        const char* biId;
+        int ovexId;
+        bool remembered;
+    };
+    const std::string moved = MapFile(MapEntry("101", "911"));
+    const std::string without = MapFile(MapEntry("102", "902"));
+    const Step steps[] = {
+        {nullptr, "101", 901, false},       {nullptr, "101", 901, true},
+        {nullptr, "102", 902, false},       {nullptr, "101", 901, false},
+        {moved.c_str(), "101", 911, false}, {nullptr, "101", 911, true},
+        {without.c_str(), "101", -1, false}, {nullptr, "101", -1, true},
+        {"<broken", "101", -1, true},       {nullptr, "1010", -1, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.file ? "after a reload, " : "") + step.biId);
+        if (step.file != nullptr) {
+            config.WriteMap(step.file);
+            map.ReloadBigdataMap();
+        }
+        const unsigned long before = BiLookupMemoHits();
+        EXPECT_EQ(map.OvexIdFromBI(step.biId), step.ovexId);
+        EXPECT_EQ(BiLookupMemoHits() - before, step.remembered ? 1u : 0u);
+    }
+    // IsBIIdMaped answers from the same memory.
+    const unsigned long before = BiLookupMemoHits();
+    EXPECT_FALSE(map.IsBIIdMaped("1010"));
+    EXPECT_EQ(BiLookupMemoHits() - before, 1u);
 }
 
 // Lookups running beside reloads only ever see a complete map: every id of both files is mapped
