@@ -116,7 +116,7 @@ void RegisterMixBenchmarks() {
         RegisterReportMix(mix, {std::begin(kMixThreads), std::end(kMixThreads)});
         for (const int threads : kMixThreads) {
             summary.Paired(
-                (threads == 1 ? "Report, " + title + ", / least work, " : "  ") + Threads(threads),
+                (threads == 1 ? "Report, " + title + " / least work, " : "  ") + Threads(threads),
                 "Mix/Report/" + mix + "/threads:" + std::to_string(threads), "product_ns",
                 "floor_ns", Judged(threads) ? 1.10 : 0, "ns");
         }
@@ -124,7 +124,7 @@ void RegisterMixBenchmarks() {
             RegisterSendMsgMix(mix, members);
             for (const int threads : kMixThreads) {
                 summary.Paired((threads == 1 ? "SendMsg, " + title + ", JSON " +
-                                                   std::to_string(members) + ", / least, "
+                                                   std::to_string(members) + " / least, "
                                              : "  ") +
                                    Threads(threads),
                                "Mix/SendMsg/" + mix + "/json:" + std::to_string(members) +

@@ -102,6 +102,9 @@ class Summary {
     // Median over the repetitions of `name` of (`productCounter` - `floorCounter`).
     bool MedianDifference(const std::string& name, const std::string& productCounter,
                           const std::string& floorCounter, double& difference) const;
+    // Median over the repetitions of `name` of the two counters' difference or ratio.
+    bool MedianOfPairs(const std::string& name, const std::string& productCounter,
+                       const std::string& floorCounter, bool difference, double& value) const;
     // Median calls_per_s with `threads` threads against that with one thread (a speed-up).
     bool ScalingOf(const std::string& name, int threads, double& scaling) const;
     Line Work(const Row& row) const;
