@@ -55,6 +55,19 @@ def draw_ratios(axis, rows):
     axis.tick_params(axis="x", labelsize=8)
 
 
+def threads_axes(axis, title, ylabel, series, legend_size):
+    """Title, labels, grid and legend of a panel whose x axis is the thread counts of `series`."""
+    axis.set_title(title, fontsize=10)
+    axis.set_xlabel("threads", fontsize=8)
+    axis.set_ylabel(ylabel, fontsize=8)
+    axis.set_xscale("log", base=2)
+    axis.set_xticks(sorted({int(t) for points in series.values() for t in points}))
+    axis.get_xaxis().set_major_formatter(matplotlib.ticker.ScalarFormatter())
+    axis.tick_params(labelsize=8)
+    axis.grid(True, linewidth=0.3)
+    axis.legend(fontsize=legend_size)
+
+
 def draw_throughput(axis, title, series):
     styles = {"ours": ("#1565c0", "o", "-"), "floor": ("#ef6c00", "s", "--"),
               "least": ("#6a1b9a", "^", "--")}
@@ -74,15 +87,7 @@ def draw_throughput(axis, title, series):
         axis.plot(xs, ys, color="#2e7d32", marker="d", label="control (" + variant + ")")
         axis.plot(xs, [ys[0] * x for x in xs], color="#2e7d32", linestyle=":", linewidth=0.8,
                   label="control, ideal")
-    axis.set_title(title, fontsize=10)
-    axis.set_xlabel("threads", fontsize=8)
-    axis.set_ylabel("million calls per second", fontsize=8)
-    axis.set_xscale("log", base=2)
-    axis.set_xticks(sorted({int(t) for s in series.values() for t in s}))
-    axis.get_xaxis().set_major_formatter(matplotlib.ticker.ScalarFormatter())
-    axis.tick_params(labelsize=8)
-    axis.grid(True, linewidth=0.3)
-    axis.legend(fontsize=7)
+    threads_axes(axis, title, "million calls per second", series, 7)
 
 
 def draw_mixes(axis, mixes):
@@ -92,15 +97,7 @@ def draw_mixes(axis, mixes):
                   label=name[len("Mix/"):])
     axis.axhline(1.10, color="black", linewidth=1, linestyle="--", label="target (1 and 8 threads)")
     axis.axhline(1.0, color="#555555", linewidth=0.6, linestyle=":")
-    axis.set_title("Mixes: ours / least-work floor, same sequence", fontsize=10)
-    axis.set_xlabel("threads", fontsize=8)
-    axis.set_ylabel("ratio", fontsize=8)
-    axis.set_xscale("log", base=2)
-    axis.set_xticks(sorted({int(t) for p in mixes.values() for t in p}))
-    axis.get_xaxis().set_major_formatter(matplotlib.ticker.ScalarFormatter())
-    axis.tick_params(labelsize=8)
-    axis.grid(True, linewidth=0.3)
-    axis.legend(fontsize=6)
+    threads_axes(axis, "Mixes: ours / least-work floor, same sequence", "ratio", mixes, 6)
 
 
 def main():
