@@ -166,7 +166,9 @@ bool CheckMixes() {
     for (const auto& mix : Context().mixes) {
         bool a = true, b = true;
         const Captured product = Capture([&] {
-            for (size_t i = 0; i < calls; ++i) a = bi->Report(mix->At(i).biEventId, *mix->At(i).args) && a;
+            for (size_t i = 0; i < calls; ++i) {
+                a = bi->Report(mix->At(i).biEventId, *mix->At(i).args) && a;
+            }
         });
         const Captured least = Capture([&] {
             for (size_t i = 0; i < calls; ++i) {
@@ -189,7 +191,8 @@ bool CheckMixes() {
             const Captured leastSent = Capture([&] {
                 for (LogInfo& info : floor) b = floors.LeastSendMsg(info) && b;
             });
-            same = same && a == b && sent.records.size() == calls && SameRecords(sent, leastSent, true);
+            same = same && a == b && sent.records.size() == calls &&
+                   SameRecords(sent, leastSent, true);
         }
         if (!same) {
             std::fprintf(stderr, "least-work floor differs from the library on the %s mix\n",

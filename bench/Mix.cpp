@@ -26,8 +26,8 @@ std::vector<size_t> Draw(size_t events, bool skewed, size_t count) {
     std::vector<size_t> drawn;
     for (size_t i = 0; i < count; ++i) {
         const auto at = std::lower_bound(cumulative.begin(), cumulative.end(), uniform(random));
-        drawn.push_back(byRank[std::min<size_t>(static_cast<size_t>(at - cumulative.begin()),
-                                                events - 1)]);
+        drawn.push_back(
+            byRank[std::min<size_t>(static_cast<size_t>(at - cumulative.begin()), events - 1)]);
     }
     return drawn;
 }

@@ -139,11 +139,10 @@ void RegisterMixBenchmarks() {
         for (const int count : {2, 32}) {
             const std::string mixName = mix + "/args:" + std::to_string(count);
             RegisterReportMix(mixName, {1});
-            summary.PerUnit((count == 2 ? "Report, own cost per argument, " + mix + ", "
-                                        : std::string("  ")) +
-                                std::to_string(count) + " args",
-                            "Mix/Report/" + mixName + "/threads:1", "product_ns", "floor_ns",
-                            count, 5.0);
+            summary.PerUnit(
+                (count == 2 ? "Report, own cost per argument, " + mix + ", " : std::string("  ")) +
+                    std::to_string(count) + " args",
+                "Mix/Report/" + mixName + "/threads:1", "product_ns", "floor_ns", count, 5.0);
         }
     }
 }

@@ -178,8 +178,7 @@ bool Summary::MedianDifference(const std::string& name, const std::string& produ
 }
 
 bool Summary::MedianOfPairs(const std::string& name, const std::string& productCounter,
-                            const std::string& floorCounter, bool difference,
-                            double& value) const {
+                            const std::string& floorCounter, bool difference, double& value) const {
     const auto it = runs_.find(name);
     if (it == runs_.end()) return false;
     std::vector<double> values;

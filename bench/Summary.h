@@ -50,8 +50,8 @@ class Summary {
     // (`productCounter` - `floorCounter`) / `divisor`; met when at most `limitNs`. The ratio shown
     // is that cost as a fraction of the limit.
     void PerUnit(const std::string& label, const std::string& name,
-                 const std::string& productCounter, const std::string& floorCounter,
-                 double divisor, double limitNs);
+                 const std::string& productCounter, const std::string& floorCounter, double divisor,
+                 double limitNs);
     // The largest `counter` of `many` against that of `few`; met when at most `target`.
     void WorstGrowth(const std::string& label, const std::string& many, const std::string& few,
                      const std::string& counter, double target, const std::string& missedReason);
@@ -64,7 +64,14 @@ class Summary {
 
   private:
     enum class Kind {
-        kPaired, kTime, kCounter, kGrowth, kScaling, kLatency, kWorstGrowth, kPerUnit
+        kPaired,
+        kTime,
+        kCounter,
+        kGrowth,
+        kScaling,
+        kLatency,
+        kWorstGrowth,
+        kPerUnit
     };
     struct Row {
         Row(Kind k, std::string l, std::string p, std::string f, std::string pc, std::string fc,

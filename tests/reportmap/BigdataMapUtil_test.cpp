@@ -413,11 +413,11 @@ TEST_F(BigdataMapUtilTest, RepeatedLookupIsRememberedUntilTheTablesChange) {
     const std::string moved = MapFile(MapEntry("101", "911"));
     const std::string without = MapFile(MapEntry("102", "902"));
     const Step steps[] = {
-        {nullptr, "101", 901, false},       {nullptr, "101", 901, true},
-        {nullptr, "102", 902, false},       {nullptr, "101", 901, false},
-        {moved.c_str(), "101", 911, false}, {nullptr, "101", 911, true},
+        {nullptr, "101", 901, false},        {nullptr, "101", 901, true},
+        {nullptr, "102", 902, false},        {nullptr, "101", 901, false},
+        {moved.c_str(), "101", 911, false},  {nullptr, "101", 911, true},
         {without.c_str(), "101", -1, false}, {nullptr, "101", -1, true},
-        {"<broken", "101", -1, true},       {nullptr, "1010", -1, false},
+        {"<broken", "101", -1, true},        {nullptr, "1010", -1, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.file ? "after a reload, " : "") + step.biId);
