@@ -14,6 +14,7 @@
 
 #include "Floors.h"
 #include "GeneratedConfig.h"
+#include "Mix.h"
 
 struct BenchContext {
     // A quick pass that runs every benchmark once, for CI.
@@ -23,6 +24,8 @@ struct BenchContext {
     // Loaded into the library for the per-call scenarios, and the floors over the same tables.
     std::unique_ptr<GeneratedConfig> loaded;
     std::unique_ptr<Floors> floors;
+    // Sequences of calls over the loaded config (see Mix.h).
+    std::vector<std::unique_ptr<Mix>> mixes;
     // Read by the load scenarios, by number of events.
     std::map<size_t, std::unique_ptr<GeneratedConfig>> loadConfigs;
     // Thread counts of the throughput scenarios (each against one thread), none above the
@@ -46,6 +49,7 @@ constexpr size_t kReportEventIndex = 28;
 uint64_t ControlCall(uint64_t spins);
 
 void RegisterReportBenchmarks();
+void RegisterMixBenchmarks();
 void RegisterSendMsgBenchmarks();
 void RegisterRouterBenchmarks();
 void RegisterLoadBenchmarks();

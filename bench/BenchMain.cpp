@@ -156,6 +156,53 @@ bool CheckSameWork() {
     return same;
 }
 
+// On every mix, the product and the least-work floor must hand over the same records and lines
+// call by call, for Report and for SendMsg with JSON of 2 and 8 members.
+bool CheckMixes() {
+    const Floors& floors = *Context().floors;
+    NuBiDataReportWrapper* bi = NuBiDataReportWrapper::GetInstance();
+    ZerelDataReportWrapper& message = ZerelDataReportWrapper::Instance();
+    const size_t calls = Context().smoke ? 256 : Mix::kLength;
+    for (const auto& mix : Context().mixes) {
+        bool a = true, b = true;
+        const Captured product = Capture([&] {
+            for (size_t i = 0; i < calls; ++i) {
+                a = bi->Report(mix->At(i).biEventId, *mix->At(i).args) && a;
+            }
+        });
+        const Captured least = Capture([&] {
+            for (size_t i = 0; i < calls; ++i) {
+                b = floors.LeastReport(mix->At(i).biEventId, *mix->At(i).args) && b;
+            }
+        });
+        bool same = a == b && product.records.size() == calls && SameRecords(product, least, true);
+        for (const int members : {2, 8}) {
+            std::vector<LogInfo> ours(calls), floor;
+            for (size_t i = 0; i < calls; ++i) {
+                ours[i].biId = mix->At(i).biId;
+                ours[i].jsonParams = MixJson(members);
+                ours[i].appVersion = "1.0";
+                ours[i].timestamp = "20240305070809";
+            }
+            floor = ours;
+            const Captured sent = Capture([&] {
+                for (LogInfo& info : ours) a = message.SendMsg(info) && a;
+            });
+            const Captured leastSent = Capture([&] {
+                for (LogInfo& info : floor) b = floors.LeastSendMsg(info) && b;
+            });
+            same = same && a == b && sent.records.size() == calls &&
+                   SameRecords(sent, leastSent, true);
+        }
+        if (!same) {
+            std::fprintf(stderr, "least-work floor differs from the library on the %s mix\n",
+                         mix->Name().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename Call>
 double NanosecondsPerCall(int calls, const Call& call) {
     const auto start = std::chrono::steady_clock::now();
@@ -233,6 +280,11 @@ int main(int argc, char** argv) {
     std::cerr << "Generating configs..." << std::endl;
     context.loaded = std::make_unique<GeneratedConfig>(10000);
     context.floors = std::make_unique<Floors>(*context.loaded);
+    for (const bool skewed : {true, false}) {
+        for (const size_t argCount : {0, 2, 32}) {
+            context.mixes.push_back(std::make_unique<Mix>(*context.loaded, skewed, argCount));
+        }
+    }
     for (const size_t events : loadSizes) {
         context.loadConfigs[events] = std::make_unique<GeneratedConfig>(events);
     }
@@ -245,10 +297,11 @@ int main(int argc, char** argv) {
         std::cerr << "the library did not load the generated config" << std::endl;
         return 1;
     }
-    if (!CheckSameWork()) return 1;
+    if (!CheckSameWork() || !CheckMixes()) return 1;
     Calibrate();
 
     RegisterReportBenchmarks();
+    RegisterMixBenchmarks();
     RegisterSendMsgBenchmarks();
     RegisterRouterBenchmarks();
     RegisterLoadBenchmarks();

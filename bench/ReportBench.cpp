@@ -39,6 +39,4 @@ void RegisterReportBenchmarks() {
                        "floor_ns", 1.0, "ns");
         summary.Paired("  against the least-work floor", name, "product_ns", "least_ns", 1.5, "ns");
     }
-    Summary::Get().Growth("Report, 32 against 2 arguments", "Report/args:32", "Report/args:2",
-                          "product_ns", 5);
 }

@@ -38,6 +38,15 @@ void PrintLine(std::ostream& out, const std::string& label, const std::string& v
     out << buffer << "\n";
 }
 
+// The median of `values` into `median`; false when there are none.
+bool Median(std::vector<double> values, double& median) {
+    if (values.empty()) return false;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return true;
+}
+
 }  // namespace
 
 Summary& Summary::Get() {
@@ -82,6 +91,15 @@ void Summary::Latency(const std::string& label, const std::string& name, const s
     Row row(Kind::kLatency, label, name, idle, counter, counter, "ns", target);
     row.limit = limitNs;
     row.missedReason = missedReason;
+    rows_.push_back(row);
+}
+
+void Summary::PerUnit(const std::string& label, const std::string& name,
+                      const std::string& productCounter, const std::string& floorCounter,
+                      double divisor, double limitNs) {
+    Row row(Kind::kPerUnit, label, name, name, productCounter, floorCounter, "ns", 1.0);
+    row.divisor = divisor;
+    row.limit = limitNs;
     rows_.push_back(row);
 }
 
@@ -139,21 +157,7 @@ bool Summary::MostCounter(const std::string& name, const std::string& counter,
 
 bool Summary::MedianRatio(const std::string& name, const std::string& productCounter,
                           const std::string& floorCounter, double& ratio) const {
-    const auto it = runs_.find(name);
-    if (it == runs_.end()) return false;
-    std::vector<double> ratios;
-    for (const RunResult& run : it->second) {
-        const auto a = run.counters.find(productCounter);
-        const auto b = run.counters.find(floorCounter);
-        if (a != run.counters.end() && b != run.counters.end() && b->second > 0) {
-            ratios.push_back(a->second / b->second);
-        }
-    }
-    if (ratios.empty()) return false;
-    std::sort(ratios.begin(), ratios.end());
-    const size_t middle = ratios.size() / 2;
-    ratio = ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
-    return true;
+    return MedianOfPairs(name, productCounter, floorCounter, false, ratio);
 }
 
 bool Summary::MedianCounter(const std::string& name, const std::string& counter,
@@ -165,11 +169,30 @@ bool Summary::MedianCounter(const std::string& name, const std::string& counter,
         const auto c = run.counters.find(counter);
         if (c != run.counters.end()) values.push_back(c->second);
     }
-    if (values.empty()) return false;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    value = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    return true;
+    return Median(values, value);
+}
+
+bool Summary::MedianDifference(const std::string& name, const std::string& productCounter,
+                               const std::string& floorCounter, double& difference) const {
+    return MedianOfPairs(name, productCounter, floorCounter, true, difference);
+}
+
+bool Summary::MedianOfPairs(const std::string& name, const std::string& productCounter,
+                            const std::string& floorCounter, bool difference, double& value) const {
+    const auto it = runs_.find(name);
+    if (it == runs_.end()) return false;
+    std::vector<double> values;
+    for (const RunResult& run : it->second) {
+        const auto a = run.counters.find(productCounter);
+        const auto b = run.counters.find(floorCounter);
+        if (a == run.counters.end() || b == run.counters.end()) continue;
+        if (difference) {
+            values.push_back(a->second - b->second);
+        } else if (b->second > 0) {
+            values.push_back(a->second / b->second);
+        }
+    }
+    return Median(values, value);
 }
 
 bool Summary::ScalingOf(const std::string& name, int threads, double& scaling) const {
@@ -209,6 +232,13 @@ Summary::Line Summary::Work(const Row& row) const {
             present = MostCounter(row.product, row.productCounter, value) &&
                       MostCounter(row.floor, row.floorCounter, floor) && floor > 0;
             if (present) ratio = value / floor;
+            break;
+        case Kind::kPerUnit:
+            present = MedianDifference(row.product, row.productCounter, row.floorCounter, value) &&
+                      Least(row.floor, row.floorCounter, floor) && row.limit > 0;
+            value /= row.divisor;
+            ratio = value / row.limit;
+            line.note = "(per argument; floor: least-work call)";
             break;
         case Kind::kLatency: {
             const bool worst = row.productCounter == "max_ns";
@@ -264,6 +294,7 @@ Summary::Line Summary::Work(const Row& row) const {
         met = met && value < row.limit;
         judged = true;
     }
+    if (row.kind == Kind::kPerUnit) line.target = "<= " + Time(row.limit);
     if (judged) line.status = met ? "met" : "MISSED";
     if (!met && row.kind == Kind::kLatency && row.limit > 0 && floor >= row.limit) {
         // The idle run of the same size missed the limit too: the time is the machine's.
@@ -293,7 +324,9 @@ void Summary::WriteJson(const std::string& path) const {
         if (row.label.rfind("  ", 0) != 0) scenario = row.label;
         rows.push_back({{"label", row.label},
                         {"scenario", scenario},
-                        {"kind", row.kind == Kind::kScaling ? "scaling" : "ratio"},
+                        {"kind", row.kind == Kind::kScaling   ? "scaling"
+                                 : row.kind == Kind::kPerUnit ? "per_unit"
+                                                              : "ratio"},
                         {"present", line.present},
                         {"ratio", line.ratioValue},
                         {"target", line.targetValue},
@@ -301,14 +334,24 @@ void Summary::WriteJson(const std::string& path) const {
                         {"status", line.status}});
     }
     nlohmann::ordered_json throughput = nlohmann::ordered_json::object();
+    // The mixes' median ratios against the least-work floor, by thread count.
+    nlohmann::ordered_json mixes = nlohmann::ordered_json::object();
     for (const auto& entry : runs_) {
         const size_t at = entry.first.rfind("/threads:");
-        double rate = 0;
-        if (at == std::string::npos || !MedianCounter(entry.first, "calls_per_s", rate)) continue;
-        throughput[entry.first.substr(0, at)][entry.first.substr(at + 9)] = rate;
+        if (at == std::string::npos) continue;
+        const std::string name = entry.first.substr(0, at);
+        const std::string threads = entry.first.substr(at + 9);
+        double value = 0;
+        if (MedianCounter(entry.first, "calls_per_s", value)) throughput[name][threads] = value;
+        if (name.rfind("Mix/", 0) == 0 && name.find("/args:") == std::string::npos &&
+            MedianRatio(entry.first, "product_ns", "floor_ns", value)) {
+            mixes[name][threads] = value;
+        }
     }
     std::ofstream file(path);
-    file << nlohmann::ordered_json{{"rows", rows}, {"throughput", throughput}}.dump(1) << "\n";
+    file << nlohmann::ordered_json{{"rows", rows}, {"throughput", throughput}, {"mixes", mixes}}
+                .dump(1)
+         << "\n";
 }
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {

@@ -46,6 +46,12 @@ class Summary {
     void Latency(const std::string& label, const std::string& name, const std::string& idle,
                  const std::string& counter, double target, double limitNs,
                  const std::string& missedReason);
+    // What `name` costs above its floor per unit of work: the median over the repetitions of
+    // (`productCounter` - `floorCounter`) / `divisor`; met when at most `limitNs`. The ratio shown
+    // is that cost as a fraction of the limit.
+    void PerUnit(const std::string& label, const std::string& name,
+                 const std::string& productCounter, const std::string& floorCounter, double divisor,
+                 double limitNs);
     // The largest `counter` of `many` against that of `few`; met when at most `target`.
     void WorstGrowth(const std::string& label, const std::string& many, const std::string& few,
                      const std::string& counter, double target, const std::string& missedReason);
@@ -57,7 +63,16 @@ class Summary {
     void WriteJson(const std::string& path) const;
 
   private:
-    enum class Kind { kPaired, kTime, kCounter, kGrowth, kScaling, kLatency, kWorstGrowth };
+    enum class Kind {
+        kPaired,
+        kTime,
+        kCounter,
+        kGrowth,
+        kScaling,
+        kLatency,
+        kWorstGrowth,
+        kPerUnit
+    };
     struct Row {
         Row(Kind k, std::string l, std::string p, std::string f, std::string pc, std::string fc,
             std::string u, double t)
@@ -70,6 +85,7 @@ class Summary {
         int threads = 1;
         std::vector<std::string> floors;
         double limit = 0;
+        double divisor = 1;
         std::string missedReason;
     };
     // One row as printed.
@@ -90,6 +106,12 @@ class Summary {
     bool MedianRatio(const std::string& name, const std::string& productCounter,
                      const std::string& floorCounter, double& ratio) const;
     bool MedianCounter(const std::string& name, const std::string& counter, double& value) const;
+    // Median over the repetitions of `name` of (`productCounter` - `floorCounter`).
+    bool MedianDifference(const std::string& name, const std::string& productCounter,
+                          const std::string& floorCounter, double& difference) const;
+    // Median over the repetitions of `name` of the two counters' difference or ratio.
+    bool MedianOfPairs(const std::string& name, const std::string& productCounter,
+                       const std::string& floorCounter, bool difference, double& value) const;
     // Median calls_per_s with `threads` threads against that with one thread (a speed-up).
     bool ScalingOf(const std::string& name, int threads, double& scaling) const;
     Line Work(const Row& row) const;

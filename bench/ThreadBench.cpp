@@ -260,14 +260,13 @@ void RegisterReloadBenchmarks() {
                               name, base + "/idle");
             summary.Latency("  median", name, base + "/idle", "p50_ns", 0, 0, "");
             summary.Latency("  99th percentile", name, base + "/idle", "p99_ns", 2.0, 0, reason);
-            summary.Latency("  99.9th percentile", name, base + "/idle", "p999_ns", 0, 0, "");
-            summary.Latency("  slowest lookup", name, base + "/idle", "max_ns", 0,
-                            pause == 0 ? 1e6 : 0, reason);
+            summary.Latency("  99.9th percentile", name, base + "/idle", "p999_ns", 2.0, 0, reason);
+            // One sample, which the idle run shows to hold descheduling: shown, not judged.
+            summary.Latency("  slowest lookup", name, base + "/idle", "max_ns", 0, 0, "");
         }
     }
     summary.WorstGrowth("Slowest lookup, back to back, 100k / 10k", "Reload/map:100000/pause_ms:0",
-                        "Reload/map:10000/pause_ms:0", "max_ns", 2.0,
-                        "one slowest lookup of each run: compare the idle rows above");
+                        "Reload/map:10000/pause_ms:0", "max_ns", 0, "");
 }
 
 }  // namespace

@@ -12,12 +12,16 @@ const std::string& NoName() {
     return empty;
 }
 
-// The name of `position` given the event's catalogue record (or null) and its built-in names.
-const std::string& NameOf(const EventInfo* record, const std::string* builtIn, int position) {
+// The catalogue's name of `position` in the event's record (or null); null when it has none.
+const std::string* CatalogueName(const EventInfo* record, int position) {
     if (record != nullptr && record->id != 0 && position >= 0 &&
         static_cast<size_t>(position) < record->params.size()) {
-        return record->params[static_cast<size_t>(position)].first;
+        return &record->params[static_cast<size_t>(position)].first;
     }
+    return nullptr;
+}
+
+const std::string& BuiltInName(const std::string* builtIn, int position) {
     if (builtIn != nullptr && (position == 0 || position == 1)) return builtIn[position];
     return NoName();
 }
@@ -28,14 +32,20 @@ std::string GetEventParamName(const std::string& eventId, int position) {
     const EventInfo* record = nullptr;
     // Not loaded yet: every lookup returns the empty record, so only the built-in table answers.
     NuServerEventClassFactory::GetInstance().FindFinal(eventId, record);
-    return NameOf(record, BuiltInNames(eventId), position);
+    if (const std::string* name = CatalogueName(record, position)) return *name;
+    return BuiltInName(BuiltInNames(eventId), position);
 }
 
-EventParamNames::EventParamNames(const std::string& eventId)
-    : eventId_(eventId), builtIn_(BuiltInNames(eventId)) {}
+EventParamNames::EventParamNames(const std::string& eventId) : eventId_(eventId) {}
 
 const std::string& EventParamNames::Name(int position) {
     // Until the catalogue has loaded, record_ stays null: every lookup returns the empty record.
     if (!final_) final_ = NuServerEventClassFactory::GetInstance().FindFinal(eventId_, record_);
-    return NameOf(record_, builtIn_, position);
+    if (const std::string* name = CatalogueName(record_, position)) return *name;
+    // The built-in table is searched only for a position the catalogue does not name, once.
+    if (!builtInKnown_) {
+        builtIn_ = BuiltInNames(eventId_);
+        builtInKnown_ = true;
+    }
+    return BuiltInName(builtIn_, position);
 }

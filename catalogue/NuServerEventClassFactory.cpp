@@ -20,8 +20,14 @@ bool NuServerEventClassFactory::Load() {
     port::ExclusiveGuard guard(lock);
     if (loaded) return true;
     loaded = NoLockReload();
+    if (!loaded) return false;
+    // Not loaded until the index is complete: an exception here leaves the next Load to try again.
+    loaded = false;
+    // ovexInfoMap answers only while managerInfoMap holds no record at all.
+    index = keyindex::Build(managerInfoMap.empty() ? ovexInfoMap : managerInfoMap);
+    loaded = true;
     // Lookups read the tables from here on, without the lock; nothing writes them again.
-    if (loaded) published.store(true, std::memory_order_release);
+    published.store(true, std::memory_order_release);
     return loaded;
 }
 
@@ -50,15 +56,14 @@ bool NuServerEventClassFactory::FindFinal(const std::string& eventId,
         record = &last->second;
         return true;
     }
-    // ovexInfoMap answers only while managerInfoMap holds no record at all.
-    const EventInfoMap& table = managerInfoMap.empty() ? ovexInfoMap : managerInfoMap;
-    const auto it = table.find(eventId);
-    if (it == table.end()) {
+    // The entry that find in the chosen table would give.
+    const EventInfoMap::value_type* entry = keyindex::Find(index, eventId);
+    if (entry == nullptr) {
         record = nullptr;
         return true;
     }
-    last = &*it;
-    record = &it->second;
+    last = entry;
+    record = &entry->second;
     return true;
 }
 

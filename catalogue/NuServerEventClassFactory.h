@@ -13,6 +13,7 @@
 #include <string>
 
 #include "EventInfo.h"
+#include "KeyIndex.h"
 #include "port/SrwLock.h"
 #include "port/ThreadAnnotations.h"
 
@@ -51,6 +52,9 @@ class NuServerEventClassFactory {
     std::atomic<bool> loaded BIGDATA_GUARDED_BY(lock);
     EventInfoMap managerInfoMap BIGDATA_GUARDED_BY(lock);
     EventInfoMap ovexInfoMap BIGDATA_GUARDED_BY(lock);
+    // A hash index over the table that lookups choose (see KeyIndex.h), built with it before
+    // `published` is set; only read afterwards, like the tables.
+    keyindex::Slots<EventInfoMap::value_type> index BIGDATA_GUARDED_BY(lock);
 
     // Set, with release order, after the tables of the one successful load are complete; never
     // cleared. Read with acquire order by lookups.

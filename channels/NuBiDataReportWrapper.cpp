@@ -22,10 +22,9 @@ void NuBiDataReportWrapper::Init() {
 
 bool NuBiDataReportWrapper::Report(int biEventId, const std::vector<std::string>& args) {
     const std::string eventId = std::to_string(biEventId);
-    BigdataMapUtil& map = BigdataMapUtil::GetInstance();
-    if (!map.IsBIIdMaped(eventId)) return false;
-    const int ovexId = map.OvexIdFromBI(eventId);
-    // A reload between the two lookups can unmap the id; no record is sent for no event.
+    // One lookup answers both whether the id is mapped (IsBIIdMaped is exactly "not -1") and to
+    // what.
+    const int ovexId = BigdataMapUtil::GetInstance().OvexIdFromBI(eventId);
     if (ovexId == Zerel::INVALID_NUM) return false;
 
     Zerel record(ovexId);

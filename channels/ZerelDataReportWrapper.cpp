@@ -63,10 +63,9 @@ LogInfo ZerelDataReportWrapper::GetMsg(const std::string& biId, const std::strin
 
 bool ZerelDataReportWrapper::SendMsg(LogInfo& info) {
     info.sendStatus = 0;
-    BigdataMapUtil& map = BigdataMapUtil::GetInstance();
-    if (!map.IsBIIdMaped(info.biId)) return false;
-    const int id = map.OvexIdFromBI(info.biId);
-    // A reload between the two lookups can unmap the id; no record is sent for no event.
+    // One lookup answers both whether the id is mapped (IsBIIdMaped is exactly "not -1") and to
+    // what.
+    const int id = BigdataMapUtil::GetInstance().OvexIdFromBI(info.biId);
     if (id == Zerel::INVALID_NUM) return false;
 
     Zerel record(id);

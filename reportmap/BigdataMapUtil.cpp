@@ -7,9 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "BiLookupCounts.h"
+#include "BiLookupMemo.h"
 #include "BigdataMapPath.h"
 #include "FileInfo.h"
+#include "KeyIndex.h"
 #include "KtXml.h"
 #include "LogLine.h"
 #include "ReadInt32.h"
@@ -28,7 +29,8 @@ struct LastBiLookup {
     unsigned char length;
     char biId[43];
     int ovexId;
-    unsigned long long recalled;  // answers given from it, for the tests
+    // Lookups this thread had answered from here.
+    unsigned long hits;
 };
 thread_local LastBiLookup t_lastBiLookup{};
 
@@ -41,7 +43,7 @@ bool RecallBiLookup(unsigned generation, const std::string& biId, int& ovexId) {
         return false;
     }
     ovexId = last.ovexId;
-    ++last.recalled;
+    ++t_lastBiLookup.hits;
     return true;
 }
 
@@ -65,12 +67,13 @@ void NextGeneration(std::atomic<unsigned>& generation) {
 
 }  // namespace
 
-unsigned long long ThreadRecalledBiLookups() { return t_lastBiLookup.recalled; }
+unsigned long BiLookupMemoHits() { return t_lastBiLookup.hits; }
 
 struct BigdataMapUtil::Tables {
     std::map<std::string, int> biToOvexMap;
     std::map<int, std::string> ovexToBiMap;
     std::map<std::string, ReportInfo> reportInfoMap;
+    keyindex::Slots<std::pair<const std::string, int>> biToOvexIndex;
 };
 
 BigdataMapUtil& BigdataMapUtil::GetInstance() {
@@ -85,6 +88,7 @@ BigdataMapUtil::BigdataMapUtil() : loaded(false), reading(nullptr), generation(1
 BigdataMapUtil::~BigdataMapUtil() { ClearStoredContent(); }
 
 void BigdataMapUtil::ClearStoredContent() {
+    biToOvexIndex.clear();
     biToOvexMap.clear();
     ovexToBiMap.clear();
     reportInfoMap.clear();
@@ -138,12 +142,16 @@ bool BigdataMapUtil::ParseBigdataMap(const std::string& path) {
     }
     // No entry read before a failure may survive it: a failed reading puts empty tables in place.
     if (!read) fresh = Tables();
+    // Points at the entries of fresh.biToOvexMap, which the move below hands over as they are.
+    fresh.biToOvexIndex = keyindex::Build(fresh.biToOvexMap);
     Tables earlier;
     {
         port::ExclusiveGuard guard(lock);
+        earlier.biToOvexIndex = std::move(biToOvexIndex);
         earlier.biToOvexMap = std::move(biToOvexMap);
         earlier.ovexToBiMap = std::move(ovexToBiMap);
         earlier.reportInfoMap = std::move(reportInfoMap);
+        biToOvexIndex = std::move(fresh.biToOvexIndex);
         biToOvexMap = std::move(fresh.biToOvexMap);
         ovexToBiMap = std::move(fresh.ovexToBiMap);
         reportInfoMap = std::move(fresh.reportInfoMap);
@@ -211,8 +219,9 @@ int BigdataMapUtil::OvexIdFromBI(const std::string& biId) {
     int ovexId = Zerel::INVALID_NUM;
     if (RecallBiLookup(generation.load(std::memory_order_acquire), biId, ovexId)) return ovexId;
     port::SharedGuard guard(lock);
-    const auto it = biToOvexMap.find(biId);
-    ovexId = it == biToOvexMap.end() ? Zerel::INVALID_NUM : it->second;
+    // The entry biToOvexMap.find would give.
+    const auto* entry = keyindex::Find(biToOvexIndex, biId);
+    ovexId = entry == nullptr ? Zerel::INVALID_NUM : entry->second;
     RememberBiLookup(generation.load(std::memory_order_relaxed), biId, ovexId);
     return ovexId;
 }

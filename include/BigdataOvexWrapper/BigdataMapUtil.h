@@ -18,6 +18,8 @@
 #include <atomic>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BigdataOvexWrapperExport.h"
 #include "ReportInfo.h"
@@ -78,6 +80,8 @@ class BIGDATA_OVEX_API BigdataMapUtil {
 
     // State below is protected by lock.
     std::map<std::string, int> biToOvexMap BIGDATA_GUARDED_BY(lock);
+    // A hash index over the entries of biToOvexMap (see KeyIndex.h), replaced with it.
+    std::vector<const std::pair<const std::string, int>*> biToOvexIndex BIGDATA_GUARDED_BY(lock);
     std::map<int, std::string> ovexToBiMap BIGDATA_GUARDED_BY(lock);
     std::map<std::string, ReportInfo> reportInfoMap BIGDATA_GUARDED_BY(lock);
     port::SrwLock lock;

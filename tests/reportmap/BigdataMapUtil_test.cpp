@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "BiLookupCounts.h"
+#include "BiLookupMemo.h"
 #include "FileUtilControl.h"
 #include "PrivateAccess.h"
 #include "TestSupport.h"
@@ -414,37 +414,41 @@ TEST_F(BigdataMapUtilTest, BIIdsMatchByteForByte) {
     }
 }
 
-// What makes a thread's repeated lookup fast: the same BI id asked again is answered from what
-// the thread found last, until another id is asked or a reload puts other tables in place.
-TEST_F(BigdataMapUtilTest, ARepeatedLookupIsAnsweredFromTheThreadsLastOneUntilAReload) {
+// A thread that looks the same BI id up again is answered from what it found last, but only
+// while the tables it found it in are in place: a reload that replaces them (with new entries or
+// with none) makes it search, one that keeps them (a file that is no XML) does not.
+TEST_F(BigdataMapUtilTest, RepeatedLookupIsRememberedUntilTheTablesChange) {
     config.WriteMap(MapFile(MapEntry("101", "901") + MapEntry("102", "902")));
     ASSERT_TRUE(map.LoadBigdataMap());
     struct Step {
+        const char* file;  // written and reloaded before the lookup; null: none
         const char* biId;
         int ovexId;
-        bool recalled;
-        bool reloadFirst;
+        bool remembered;
     };
+    const std::string moved = MapFile(MapEntry("101", "911"));
+    const std::string without = MapFile(MapEntry("102", "902"));
     const Step steps[] = {
-        {"101", 901, false, false}, {"101", 901, true, false}, {"101", 901, true, false},
-        {"102", 902, false, false}, {"101", 901, false, false}, {"101", 901, true, false},
-        {"101", 911, false, true},  {"101", 911, true, false},  {"103", -1, false, false},
-        {"103", -1, true, false},
+        {nullptr, "101", 901, false},        {nullptr, "101", 901, true},
+        {nullptr, "102", 902, false},        {nullptr, "101", 901, false},
+        {moved.c_str(), "101", 911, false},  {nullptr, "101", 911, true},
+        {without.c_str(), "101", -1, false}, {nullptr, "101", -1, true},
+        {"<broken", "101", -1, true},        {nullptr, "1010", -1, false},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(std::string(step.biId) + (step.reloadFirst ? " after a reload" : ""));
-        if (step.reloadFirst) {
-            config.WriteMap(MapFile(MapEntry("101", "911")));
-            ASSERT_TRUE(map.ReloadBigdataMap());
+        SCOPED_TRACE(std::string(step.file ? "after a reload, " : "") + step.biId);
+        if (step.file != nullptr) {
+            config.WriteMap(step.file);
+            map.ReloadBigdataMap();
         }
-        const unsigned long long before = ThreadRecalledBiLookups();
+        const unsigned long before = BiLookupMemoHits();
         EXPECT_EQ(map.OvexIdFromBI(step.biId), step.ovexId);
-        EXPECT_EQ(ThreadRecalledBiLookups() - before, step.recalled ? 1u : 0u);
+        EXPECT_EQ(BiLookupMemoHits() - before, step.remembered ? 1u : 0u);
     }
-    // IsBIIdMaped asks the same: right after a lookup of its id it answers from it.
-    const unsigned long long before = ThreadRecalledBiLookups();
-    EXPECT_FALSE(map.IsBIIdMaped("103"));
-    EXPECT_EQ(ThreadRecalledBiLookups() - before, 1u);
+    // IsBIIdMaped answers from the same memory.
+    const unsigned long before = BiLookupMemoHits();
+    EXPECT_FALSE(map.IsBIIdMaped("1010"));
+    EXPECT_EQ(BiLookupMemoHits() - before, 1u);
 }
 
 // Lookups running beside reloads only ever see a complete map: every id of both files is mapped
