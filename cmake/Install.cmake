@@ -83,9 +83,18 @@ install(FILES examples/config/bigdata_map.xml examples/config/bigdata_event_id.x
 install(FILES schema/bigdata_map.xsd schema/bigdata_event_id.xsd
     DESTINATION ${BIGDATA_INSTALL_DATADIR}/schema COMPONENT development)
 if(MINGW)
-    # The compiler runtime the DLL needs, beside it (found in MinGW.cmake).
+    # The compiler runtime the DLL needs, beside it (found in MinGW.cmake). Debian's copies carry
+    # their debug information; a stripping install (the ZIPs) strips them as it strips our own.
     install(FILES ${BIGDATA_MINGW_RUNTIME}
         DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library)
+    foreach(dll IN LISTS BIGDATA_MINGW_RUNTIME)
+        get_filename_component(name ${dll} NAME)
+        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT library)
+    endforeach()
 endif()
 
 install(EXPORT BigdataOvexWrapperTargets
