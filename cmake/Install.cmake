@@ -83,9 +83,18 @@ install(FILES examples/config/bigdata_map.xml examples/config/bigdata_event_id.x
 install(FILES schema/bigdata_map.xsd schema/bigdata_event_id.xsd
     DESTINATION ${BIGDATA_INSTALL_DATADIR}/schema COMPONENT development)
 if(MINGW)
-    # The compiler runtime the DLL needs, beside it (found in MinGW.cmake).
+    # The compiler runtime the DLL needs, beside it (found in MinGW.cmake). Debian's copies carry
+    # their debug information; a stripping install (the ZIPs) strips them as it strips our own.
     install(FILES ${BIGDATA_MINGW_RUNTIME}
         DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library)
+    foreach(dll IN LISTS BIGDATA_MINGW_RUNTIME)
+        get_filename_component(name ${dll} NAME)
+        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT library)
+    endforeach()
 endif()
 
 install(EXPORT BigdataOvexWrapperTargets
@@ -161,6 +170,20 @@ if(WIN32)
         COMPONENT development)
     install(FILES cmake/windows/README-dev.txt DESTINATION . RENAME README-dev.txt
         COMPONENT standins EXCLUDE_FROM_ALL)
+    if(BIGDATA_MSVC_SYSROOT)
+        # The Microsoft-ABI binaries hold the STL's separately compiled parts (cmake/msvc), which
+        # are plain Apache-2.0: each ZIP carries its licence and notice.
+        foreach(component IN ITEMS library standins)
+            set(bigdata_stl_all)
+            if(component STREQUAL standins)
+                set(bigdata_stl_all ${bigdata_standins_all})
+            endif()
+            foreach(file IN ITEMS LICENSE NOTICE)
+                install(FILES ${BIGDATA_MSVC_STL}/${file}.txt DESTINATION .
+                    RENAME ${file}-microsoft-stl.txt COMPONENT ${component} ${bigdata_stl_all})
+            endforeach()
+        endforeach()
+    endif()
 else()
     # The Debian packages carry it in their copyright files instead.
     install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/BigdataOvexWrapper

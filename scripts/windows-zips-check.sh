@@ -5,14 +5,18 @@
 #
 # cpack -G ZIP in BUILD_DIR (as the README says) gives
 # BigdataOvexWrapper-<version>-win64-<abi>-sdk.zip and -dev.zip (abi: mingw or msvc). The script
-# checks what each holds (the SDK: the DLL, its import library,
-# headers, CMake and pkg-config files, example config, schemas, licence and README, and no
-# stand-in; the development ZIP: the stand-ins and bigdata-host.exe), that the binaries are
-# stripped and that bigdata-host.exe exports nothing. It then unpacks the SDK ZIP alone into a
-# fresh folder and builds examples/host against it with the build's own toolchain file, unpacks
-# both ZIPs into another fresh folder, puts the example config in bin\config and runs the
-# example host and `bigdata-host.exe check` there under Wine, the development ZIP supplying the
-# stand-ins.
+# checks what each holds (the SDK: the DLL, its import library, headers, CMake and pkg-config
+# files, example config, schemas, licence and README, and no stand-in; the development ZIP: the
+# stand-ins and bigdata-host.exe; for msvc both with the licence and notice of Microsoft's STL),
+# that the binaries are stripped (no debug sections, no symbol table, no PDB files) and that
+# bigdata-host.exe exports nothing. It then unpacks the SDK ZIP alone into a fresh folder and
+# builds examples/host against it with the build's own toolchain file (and the toolchain's
+# settings from the build's cache, those that the toolchain names in BIGDATA_TOOLCHAIN_SETTINGS),
+# unpacks both ZIPs into another fresh folder and builds the host once more against that, where it
+# finds the stand-ins and shows the records that reach the event service. It puts the example
+# config in bin\config there and runs both hosts and `bigdata-host.exe check` under Wine, the
+# development ZIP supplying the stand-ins: each host must report its one event, and exactly one
+# record must reach the service.
 #
 # Wine: BIGDATA_WINE (default: Debian's wine64 launcher), through cmake/toolchains/wine-run.sh, in
 # the caller's WINEPREFIX; without one, in a fresh prefix of its own that is removed at the end.
@@ -54,8 +58,11 @@ dev=("$build"/BigdataOvexWrapper-*-win64-*-dev.zip)
 abi=$(basename "${sdk[0]}" | sed -E 's/.*-win64-([a-z]+)-sdk\.zip$/\1/')
 case $abi in
     mingw) import=lib/libBigdataOvexWrapper.dll.a
-        runtime=(bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll) ;;
-    msvc) import=lib/BigdataOvexWrapper.lib; runtime=() ;;
+        runtime=(bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll)
+        notices=() ;;
+    # The STL's separately compiled parts are in the binaries of both ZIPs.
+    msvc) import=lib/BigdataOvexWrapper.lib; runtime=()
+        notices=(LICENSE-microsoft-stl.txt NOTICE-microsoft-stl.txt) ;;
     *) echo "unknown ABI in $(basename "${sdk[0]}")"; exit 1 ;;
 esac
 echo "windows ZIPs ($abi): $(basename "${sdk[0]}") $(du -h "${sdk[0]}" | cut -f1)," \
@@ -74,44 +81,76 @@ expect "${sdk[0]}" bin/BigdataOvexWrapper.dll "$import" "${runtime[@]}" \
     include/BigdataOvexWrapper/NuBiDataReportWrapper.h \
     lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperConfig.cmake \
     lib/pkgconfig/BigdataOvexWrapper.pc share/BigdataOvexWrapper/examples/config/bigdata_map.xml \
-    share/BigdataOvexWrapper/schema/bigdata_map.xsd LICENSE README.txt
+    share/BigdataOvexWrapper/schema/bigdata_map.xsd LICENSE README.txt "${notices[@]}"
 if cmake -E tar tf "${sdk[0]}" | grep -E '(Zerel|Loglet|KtFileUtil|Prodfit)\.(dll|lib|dll\.a)$|Control\.h$|\.exe$'; then
     echo "$(basename "${sdk[0]}") holds stand-ins or programs"; exit 1
 fi
 expect "${dev[0]}" bin/Loglet.dll bin/KtFileUtil.dll bin/Zerel.dll bin/Prodfit.dll \
     bin/bigdata-host.exe include/BigdataOvexWrapper/platform/ZerelControl.h \
-    lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperStandinsTargets.cmake README-dev.txt
+    lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperStandinsTargets.cmake README-dev.txt \
+    "${notices[@]}"
 if cmake -E tar tf "${dev[0]}" | grep -E 'BigdataOvexWrapper\.dll$'; then
     echo "$(basename "${dev[0]}") holds the library itself"; exit 1
 fi
 
-# Stripped, and programs export nothing.
+# Stripped, and programs export nothing. A stripped PE file has no .debug_ sections (DWARF, as
+# GCC and lld-link's /DEBUG:DWARF write them) and no symbol table; lld-link keeps CodeView debug
+# information in a PDB file beside the binary, which no ZIP may hold.
+for zip in "${sdk[0]}" "${dev[0]}"; do
+    if cmake -E tar tf "$zip" | grep -iE '\.pdb$'; then
+        echo "$(basename "$zip") holds debug information files"; exit 1
+    fi
+done
 mkdir "$work/sdk" "$work/run"
 (cd "$work/sdk" && cmake -E tar xf "${sdk[0]}")
 (cd "$work/run" && cmake -E tar xf "${sdk[0]}" && cmake -E tar xf "${dev[0]}")
 objdump=$(cache CMAKE_OBJDUMP)
 [ -x "$objdump" ] || objdump=$(command -v llvm-objdump-19 || command -v objdump)
-for binary in "$work"/run/bin/{BigdataOvexWrapper,Loglet,KtFileUtil,Zerel,Prodfit}.dll \
-    "$work/run/bin/bigdata-host.exe"; do
-    if "$objdump" -h "$binary" | grep -E '\.debug_'; then
-        echo "$(basename "$binary") is not stripped"; exit 1
+for binary in "$work"/run/bin/*.dll "$work/run/bin/bigdata-host.exe"; do
+    headers=$("$objdump" -h "$binary")
+    if grep -E '\.debug_' <<< "$headers"; then
+        echo "$(basename "$binary") is not stripped: it has debug sections"; exit 1
+    fi
+    # GNU objdump says "no symbols" for an empty table, llvm-objdump nothing.
+    table=$("$objdump" -t "$binary")
+    symbols=$(sed '1,/^SYMBOL TABLE:/d' <<< "$table" | grep -cvE '^(no symbols)?$' || true)
+    if [ "$symbols" -ne 0 ]; then
+        echo "$(basename "$binary") is not stripped: $symbols symbol table entries"; exit 1
     fi
 done
 if "$objdump" -p "$work/run/bin/bigdata-host.exe" | grep -E 'Export Tables|^Export Table'; then
     echo "bigdata-host.exe exports symbols"; exit 1
 fi
 
-# A host built against the SDK ZIP alone, with the build's toolchain.
+# A host built against the SDK ZIP alone, with the build's toolchain and its settings; and one
+# built against both ZIPs, which shows the records through the event service stand-in.
 toolchain=$(cache CMAKE_TOOLCHAIN_FILE)
-cmake -S examples/host -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
-    -DBigdataOvexWrapper_DIR="$work/sdk/lib/cmake/BigdataOvexWrapper" > "$work/host.log" ||
-    { cat "$work/host.log"; exit 1; }
-cmake --build "$work/host" >> "$work/host.log" || { cat "$work/host.log"; exit 1; }
+settings=()
+for name in $(cache BIGDATA_TOOLCHAIN_SETTINGS | tr ';' ' '); do
+    settings+=("-D$name=$(cache "$name")")
+done
+build_host() {
+    local name=$1 prefix=$2
+    cmake -S examples/host -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} "${settings[@]}" \
+        -DBigdataOvexWrapper_DIR="$prefix/lib/cmake/BigdataOvexWrapper" > "$work/$name.log" ||
+        { cat "$work/$name.log"; exit 1; }
+    cmake --build "$work/$name" >> "$work/$name.log" || { cat "$work/$name.log"; exit 1; }
+    cp "$work/$name/example-host.exe" "$work/run/bin/$name.exe"
+}
+build_host example-host "$work/sdk"
+build_host example-host-records "$work/run"
 
-# Run beside the DLLs of both ZIPs, with the example config where the library reads it.
-cp "$work/host/example-host.exe" "$work/run/bin/"
+# Run beside the DLLs of both ZIPs, with the example config where the library reads it. (The
+# programs end their lines with CR LF.)
 cp -r "$work/run/share/BigdataOvexWrapper/examples/config" "$work/run/bin/config"
-wine_run "$work/run/bin/example-host.exe"
+output=$(wine_run "$work/run/bin/example-host.exe" | tr -d '\r') || { echo "$output"; exit 1; }
+echo "$output"
+[ "$(grep -c '^event [0-9]* sent$' <<< "$output")" -eq 1 ] ||
+    { echo "the example host built against the SDK ZIP did not report its event"; exit 1; }
+output=$(wine_run "$work/run/bin/example-host-records.exe" | tr -d '\r') || { echo "$output"; exit 1; }
+echo "$output"
+[ "$(grep -c 'reached the event service$' <<< "$output")" -eq 1 ] ||
+    { echo "not exactly one record of the example host reached the event service"; exit 1; }
 wine_run "$work/run/bin/bigdata-host.exe" --quiet check
 echo "windows ZIPs ($abi) checked"

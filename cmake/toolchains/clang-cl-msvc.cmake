@@ -36,9 +36,8 @@ find_program(CMAKE_AR NAMES llvm-lib-19 REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES llvm-rc-19 REQUIRED)
 find_program(BIGDATA_LLVM_READOBJ NAMES llvm-readobj-19 REQUIRED)
 find_program(BIGDATA_LLVM_DLLTOOL NAMES llvm-dlltool-19 REQUIRED)
-if(NOT BIGDATA_MSVC_TOOLS)
-    set(BIGDATA_MSVC_TOOLS ${CMAKE_BINARY_DIR}/msvc-tools)
-endif()
+set(BIGDATA_MSVC_TOOLS ${CMAKE_BINARY_DIR}/msvc-tools CACHE PATH
+    "Folder of the clang-cl name for clang-19 (made by this file)")
 if(NOT EXISTS ${BIGDATA_MSVC_TOOLS}/clang-cl)
     file(MAKE_DIRECTORY ${BIGDATA_MSVC_TOOLS})
     file(CREATE_LINK ${BIGDATA_CLANG_19} ${BIGDATA_MSVC_TOOLS}/clang-cl SYMBOLIC)
@@ -67,8 +66,15 @@ set(CMAKE_RC_FLAGS_INIT "/I ${_bigdata_root}/cmake/msvc/include /I ${BIGDATA_WIN
 set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
 # The release runtime DLLs in every configuration: there is no debug runtime here.
 set(CMAKE_MSVC_RUNTIME_LIBRARY MultiThreadedDLL)
-set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BIGDATA_MSVC_STL BIGDATA_MSVC_TOOLS BIGDATA_MSVC_SYSROOT
+# The settings of this file. A second project built with it against this build's output (a host
+# built against the SDK ZIP: scripts/windows-zips-check.sh) takes the same values from this build's
+# cache, as named in BIGDATA_TOOLCHAIN_SETTINGS, and so shares the STL, the clang-cl name and the
+# sysroot (which it then neither builds again nor configures with other settings).
+set(BIGDATA_TOOLCHAIN_SETTINGS BIGDATA_MSVC_STL BIGDATA_MSVC_TOOLS BIGDATA_MSVC_SYSROOT
     BIGDATA_WINE_INCLUDE BIGDATA_WINE_DLLS)
+set(BIGDATA_TOOLCHAIN_SETTINGS "${BIGDATA_TOOLCHAIN_SETTINGS}" CACHE INTERNAL
+    "Cache entries a project built with the same toolchain against this build takes from it")
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ${BIGDATA_TOOLCHAIN_SETTINGS})
 
 if(BIGDATA_MSVC_BOOTSTRAP)
     # The sysroot project itself: static libraries only, nothing to link yet.
@@ -76,9 +82,8 @@ if(BIGDATA_MSVC_BOOTSTRAP)
     return()
 endif()
 
-if(NOT BIGDATA_MSVC_SYSROOT)
-    set(BIGDATA_MSVC_SYSROOT ${CMAKE_BINARY_DIR}/msvc-sysroot)
-endif()
+set(BIGDATA_MSVC_SYSROOT ${CMAKE_BINARY_DIR}/msvc-sysroot CACHE PATH
+    "Build folder of the sysroot project (cmake/msvc), built by this file")
 get_property(_bigdata_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
 if(NOT _bigdata_in_try_compile)
     execute_process(

@@ -27,7 +27,8 @@ class CancelShield {
     CancelShield& operator=(const CancelShield&) = delete;
 
   private:
-    int previous_;
+    // The state found (POSIX); the Windows side has none to keep and never reads it.
+    [[maybe_unused]] int previous_;
 };
 
 }  // namespace port

@@ -3,7 +3,9 @@
 # Microsoft's STL from its sources, the sysroot of cmake/msvc) and runs the whole test suite under
 # Wine, in a fresh Wine prefix started as the MinGW stage starts its own; checks that the objects
 # the DLL is made of carry the runtime-mismatch records and that the linker enforces them; then
-# installs the build and builds examples/host against the installed prefix alone and runs it.
+# makes the SDK and development ZIPs of the build and tries them (scripts/windows-zips-check.sh:
+# an example host built against the SDK ZIP alone, run under Wine with the development ZIP's
+# stand-ins).
 #
 # Microsoft's STL comes from BIGDATA_MSVC_STL (default ../shared/vendor/microsoft-stl). Without
 # it the stage fails in CI (CI=true) and is skipped elsewhere, with one line that says so.
@@ -28,10 +30,9 @@ started=$SECONDS
 # The same fresh prefix, boot and kept-alive server as the MinGW stage.
 bigdata_wine_start bigdata-msvc
 
+# The README's steps: the preset, then a build, then (below) cpack -G ZIP in the build folder.
 # Configuring builds the sysroot (cmake/msvc) first, in $build/msvc-sysroot.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/clang-cl-msvc.cmake -DBIGDATA_MSVC_STL="$stl" \
-    -DBIGDATA_WINE="$wine" -DBIGDATA_BUILD_BENCHMARKS=OFF -DBIGDATA_INSTALL=ON
+cmake --preset msvc -B "$build" -DBIGDATA_MSVC_STL="$stl" -DBIGDATA_WINE="$wine"
 cmake --build "$build" -j "$(bigdata_jobs)" --target BigdataOvexWrapper bigdata_test_support
 wait "$bigdata_wine_boot" || { bigdata_wine_logs; echo "wine prefix creation failed"; exit 1; }
 cmake --build "$build" -j "$(bigdata_jobs)" || { bigdata_wine_logs; exit 1; }
@@ -69,28 +70,8 @@ grep -q "mismatch detected for '_ITERATOR_DEBUG_LEVEL'" "$work/mismatch.log" ||
     { echo "no _ITERATOR_DEBUG_LEVEL mismatch reported:"; cat "$work/mismatch.log"; exit 1; }
 echo "msvc mismatch records: ${#objects[@]} objects, both records each; a mismatch fails the link"
 
-# The installed prefix: the DLL, its import library, the headers and the CMake package, with
-# the stand-ins component for the example host; the host built against that prefix alone.
-installed=$SECONDS
-prefix=$work/install
-cmake --install "$build" --prefix "$prefix" >/dev/null
-cmake --install "$build" --prefix "$prefix" --component standins >/dev/null
-for file in bin/BigdataOvexWrapper.dll lib/BigdataOvexWrapper.lib \
-    include/BigdataOvexWrapper/NuBiDataReportWrapper.h \
-    lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperConfig.cmake; do
-    [ -f "$prefix/$file" ] || { echo "the install lacks $file"; exit 1; }
-done
-cp -r "$prefix/share/BigdataOvexWrapper/config" "$prefix/bin/"
-cmake -S examples/host -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/clang-cl-msvc.cmake" -DBIGDATA_MSVC_STL="$stl" \
-    -DBIGDATA_MSVC_SYSROOT="$PWD/$build/msvc-sysroot" \
-    -DBigdataOvexWrapper_DIR="$prefix/lib/cmake/BigdataOvexWrapper" >/dev/null
-cmake --build "$work/host" -j "$(bigdata_jobs)" >/dev/null
-cp "$work/host/example-host.exe" "$prefix/bin/"
-output=$(sh cmake/toolchains/wine-run.sh "$wine" "$prefix/bin/example-host.exe") ||
-    { echo "$output"; bigdata_wine_logs; exit 1; }
-echo "$output"
-[ "$(grep -c 'reached the event service' <<< "$output")" -eq 1 ] ||
-    { echo "the example host did not report exactly one event"; exit 1; }
-echo "msvc install and example host: $((SECONDS - installed)) s"
+# The two ZIPs, unpacked and tried as a host team would.
+zips=$SECONDS
+BIGDATA_WINE=$wine scripts/windows-zips-check.sh "$build" || { bigdata_wine_logs; exit 1; }
+echo "msvc ZIPs: $((SECONDS - zips)) s"
 echo "msvc stage passed in $((SECONDS - started)) s"
