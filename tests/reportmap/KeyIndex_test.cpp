@@ -16,7 +16,7 @@ TEST(KeyIndexTest, FindsWhatTheMapFinds) {
         for (int i = 0; i < size; ++i) map[std::to_string(i * 7)] = i;
         const auto slots = keyindex::Build(map);
         for (int i = 0; i < size * 7 + 10; ++i) {
-            for (const std::string key : {std::to_string(i), std::to_string(i) + " ",
+            for (const std::string& key : {std::to_string(i), std::to_string(i) + " ",
                                           "0" + std::to_string(i), std::string()}) {
                 const auto found = map.find(key);
                 const auto* entry = keyindex::Find(slots, key);
