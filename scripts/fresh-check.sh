@@ -90,7 +90,8 @@ end_processes_in() {
     done
 }
 
-# Unmounts, in the mount namespace, what run_in_namespace mounted into the root at $1.
+# Unmounts, in the mount namespace, what run_in_namespace mounted into the root at $1, and the
+# root's own bind mount last.
 unmount_all() {
     local root=$1 target
     end_processes_in "$root"
@@ -99,6 +100,9 @@ unmount_all() {
             umount -R "$root/$target" || umount -R -l "$root/$target"
         fi
     done
+    if findmnt --mountpoint "$root" >/dev/null; then
+        umount -R "$root" || umount -R -l "$root"
+    fi
 }
 
 # Runs inside the private mount namespace: mounts what the stages need into the root at $1, runs
@@ -109,6 +113,9 @@ run_in_namespace() {
     trap "unmount_all '$root'" EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
+    # The root a mount of its own, as a machine's / is: a test that makes its own mount namespace
+    # private ("/" with MS_PRIVATE) needs / to be a mount point.
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t sysfs sysfs "$root/sys"
     mount --bind /dev "$root/dev"
