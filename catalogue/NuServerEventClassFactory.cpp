@@ -19,8 +19,7 @@ NuServerEventClassFactory::~NuServerEventClassFactory() = default;
 bool NuServerEventClassFactory::Load() {
     port::ExclusiveGuard guard(lock);
     if (loaded) return true;
-    loaded = NoLockReload();
-    if (!loaded) return false;
+    if (!NoLockReload()) return false;
     // Not loaded until the index is complete: an exception here leaves the next Load to try again.
     loaded = false;
     // ovexInfoMap answers only while managerInfoMap holds no record at all.
@@ -28,7 +27,7 @@ bool NuServerEventClassFactory::Load() {
     loaded = true;
     // Lookups read the tables from here on, without the lock; nothing writes them again.
     published.store(true, std::memory_order_release);
-    return loaded;
+    return true;
 }
 
 bool NuServerEventClassFactory::NoLockReload() {

@@ -43,7 +43,7 @@ bool RecallBiLookup(unsigned generation, const std::string& biId, int& ovexId) {
         return false;
     }
     ovexId = last.ovexId;
-    ++t_lastBiLookup.hits;
+    ++last.hits;
     return true;
 }
 

@@ -230,7 +230,6 @@ int Print(Output& output, const Outcome& outcome) {
         output.Shown(outcome.text);
     } else if (outcome.ok) {
         output.Result(outcome.result, outcome.note, outcome.hints);
-        return outcome.status;
     } else {
         output.Error(outcome.error);
     }

@@ -66,15 +66,19 @@ std::string OddSpelling(const KtXmlElement& element, const std::string& name, lo
            " is read as " + std::to_string(value);
 }
 
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 // An "enable" value that is not "true" but looks meant as on: true in another case or with
 // blanks around it, or 1.
 bool LooksMeantAsTrue(const std::string& value) {
     const auto first = value.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return false;
     const auto last = value.find_last_not_of(" \t\r\n");
-    std::string core = value.substr(first, last - first + 1);
-    std::transform(core.begin(), core.end(), core.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string core = Lower(value.substr(first, last - first + 1));
     return core == "true" || core == "1" || core == "yes" || core == "on";
 }
 
@@ -105,12 +109,6 @@ std::string ProblemText(const std::string& what, const ktfileutil::XmlFileReport
     return what + " " + ktfileutil::Describe(report.problem) + detail;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The edits (insert, delete, change a character, swap two neighbours) that make `a` into `b`.
 size_t EditDistance(const std::string& a, const std::string& b) {
     std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
@@ -131,10 +129,11 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 // The known name that `name` is likely a misspelling of (case aside, one edit for a short name,
 // two for a longer one); empty when none is.
 std::string NearestName(const std::string& name, const std::vector<std::string>& known) {
+    const std::string lowered = Lower(name);
     std::string nearest;
     size_t best = 0;
     for (const std::string& each : known) {
-        const size_t distance = EditDistance(Lower(name), Lower(each));
+        const size_t distance = EditDistance(lowered, Lower(each));
         const size_t allowed = each.size() <= 4 ? 1 : 2;
         if (distance <= allowed && (nearest.empty() || distance < best)) {
             nearest = each;

@@ -123,7 +123,6 @@ void Output::Result(const Json& value, const std::string& note,
         out_ << '\n';
     }
     out_.flush();
-    for (const std::string& hint : hints) Hint(hint);
 }
 
 void Output::Error(const std::string& message) {

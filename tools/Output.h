@@ -40,9 +40,9 @@ class Output {
     void Explain(const std::string& text);
 
     // The last line of a command; all three flush. `note` tells why the result is what it is,
-    // beside it for a person, as a {"reason":T} line before it in JSON; so do `hints` ("hint: T"),
-    // after it on standard error for a person, as {"hint":T} lines in JSON. `text` is shown as it
-    // stands (help, version): in JSON, as a result.
+    // beside it for a person, as a {"reason":T} line before it in JSON; `hints` ("hint: T") are
+    // {"hint":T} lines before it in JSON only (for a person, Hint prints them after it). `text` is
+    // shown as it stands (help, version): in JSON, as a result.
     void Result(const Json& value, const std::string& note = std::string(),
                 const std::vector<std::string>& hints = {});
     void Error(const std::string& message);

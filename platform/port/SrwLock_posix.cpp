@@ -199,21 +199,20 @@ SrwLock::ReaderTicket SrwLock::LockShared() {
     State& state = *Native(storage_);
     const unsigned index = MyIndex();
     std::atomic<long>& readers = Counter(state, index);
-    bool waiting = false;
+    // Engaged once this reader counts itself as waiting.
     std::optional<CancelShield> shield;
     for (;;) {
         readers.fetch_add(1, std::memory_order_seq_cst);
         if (!state.writer.load(std::memory_order_seq_cst)) break;
-        if (!waiting) {
+        if (!shield) {
             shield.emplace();
             // Counted before stepping back, so that the writer after this one lets us in first.
             state.waitingReaders.fetch_add(1, std::memory_order_seq_cst);
-            waiting = true;
         }
         readers.fetch_sub(1, std::memory_order_seq_cst);
         WaitForFlagDown(state);
     }
-    if (waiting && state.waitingReaders.fetch_sub(1, std::memory_order_seq_cst) == 1) {
+    if (shield && state.waitingReaders.fetch_sub(1, std::memory_order_seq_cst) == 1) {
         // Taking the mutex orders this against the next writer's check of the count.
         { std::lock_guard<std::mutex> guard(state.mutex); }
         state.readersIn.notify_all();

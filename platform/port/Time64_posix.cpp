@@ -147,17 +147,22 @@ struct ThreadCache {
 
 thread_local ThreadCache cache;
 
-// With TZ unset: false when the system zone file changed since this thread last looked, which it
-// does at most once per second.
-bool SystemZoneUnchanged() {
-    const time_t now = time(nullptr);
-    if (now == cache.systemZoneSeenAt) return true;
+// Looks at the system zone file now and remembers what it saw; false when that differs from what
+// this thread saw before.
+bool LookAtSystemZone(time_t now) {
     cache.systemZoneSeenAt = now;
     const ZoneFile seen = SystemZoneFile();
     ++cache.counts.systemZoneLooks;
     if (seen == cache.systemZone) return true;
     cache.systemZone = seen;
     return false;
+}
+
+// With TZ unset: false when the system zone file changed since this thread last looked, which it
+// does at most once per second.
+bool SystemZoneUnchanged() {
+    const time_t now = time(nullptr);
+    return now == cache.systemZoneSeenAt || LookAtSystemZone(now);
 }
 
 // Brings the cache up to the current TZ value. False when TZ is too long to remember, so that
@@ -167,17 +172,13 @@ bool CheckZone() {
     // that changes the environment while other threads run breaks those as much as this.
     const char* tz = std::getenv("TZ");  // NOLINT(concurrency-mt-unsafe)
     const bool set = tz != nullptr;
-    const bool wasUnset = cache.primed && !cache.tzSet;
+    const bool newlyUnset = !set && !(cache.primed && !cache.tzSet);
     if (cache.primed && set == cache.tzSet &&
         (set ? std::strcmp(tz, cache.tz) == 0 : SystemZoneUnchanged())) {
         return !cache.tzTooLong;
     }
-    if (!set && !wasUnset) {
-        // Newly unset: what tzset below reads is the file as it is now.
-        cache.systemZoneSeenAt = time(nullptr);
-        cache.systemZone = SystemZoneFile();
-        ++cache.counts.systemZoneLooks;
-    }
+    // Newly unset: what tzset below reads is the file as it is now.
+    if (newlyUnset) LookAtSystemZone(time(nullptr));
     cache.primed = true;
     cache.tzSet = set;
     cache.local.valid = false;
