@@ -91,6 +91,9 @@ bigdata_comma_locale() {
 }
 
 # Number of parallel jobs for builds and tests: BIGDATA_JOBS, else one per core.
+# The value of the setting $2 in the CMake cache of the build folder $1.
+bigdata_cache() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
+
 bigdata_jobs() { echo "${BIGDATA_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Installs the base packages and configures the release build tree (BIGDATA_BUILD_DIR, default

@@ -27,7 +27,7 @@ source scripts/lib.sh
 build=$(cd "$1" && pwd)
 [ -f "$build/CPackConfig.cmake" ] || {
     echo "$build has no CPackConfig.cmake (configure it with -DBIGDATA_INSTALL=ON)" >&2; exit 1; }
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+cache() { bigdata_cache "$build" "$1"; }
 
 wine=${BIGDATA_WINE:-$(dpkg -L wine64 2>/dev/null | grep -m 1 '/wine64$' || true)}
 [ -x "$wine" ] || { echo "no Wine launcher (BIGDATA_WINE, or Debian's wine64)" >&2; exit 1; }

@@ -22,7 +22,7 @@ cmake --build "$build" -j "$(bigdata_jobs)" || { bigdata_wine_logs; exit 1; }
 echo "windows build: $((SECONDS - started)) s"
 
 # Programs export nothing: the core they link is compiled without the export macro.
-objdump=$(sed -n 's/^CMAKE_OBJDUMP:[A-Z]*=//p' "$build/CMakeCache.txt")
+objdump=$(bigdata_cache "$build" CMAKE_OBJDUMP)
 for program in "$build"/bin/*.exe; do
     if "$objdump" -p "$program" | grep 'The Export Tables' > /dev/null; then
         echo "$(basename "$program") exports symbols"; exit 1

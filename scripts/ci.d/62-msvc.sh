@@ -59,7 +59,7 @@ cat > "$work/mismatch.cpp" <<'SOURCE'
 #include <BigdataOvexWrapper/BigdataMapUtil.h>
 int main() { return BigdataMapUtil::GetInstance().IsOvexIdMaped(0) ? 0 : 1; }
 SOURCE
-if "$build/msvc-tools/clang-cl" $(sed -n 's/^CMAKE_CXX_FLAGS:STRING=//p' "$build/CMakeCache.txt") \
+if "$build/msvc-tools/clang-cl" $(bigdata_cache "$build" CMAKE_CXX_FLAGS) \
     /MD /EHsc -D_ITERATOR_DEBUG_LEVEL=1 -DBIGDATA_OVEX_STATIC_DEFINE /Iinclude /Iinclude/BigdataOvexWrapper \
     /Iplatform /I"$build/generated" /c /Fo"$work/mismatch.obj" -- "$work/mismatch.cpp" >/dev/null &&
     lld-link-19 /nologo /out:"$work/mismatch.exe" "$work/mismatch.obj" "$build/lib/bigdata_core.lib" \
