@@ -7,13 +7,18 @@
 # an example host built against the SDK ZIP alone, run under Wine with the development ZIP's
 # stand-ins).
 #
-# Microsoft's STL comes from BIGDATA_MSVC_STL (default ../shared/vendor/microsoft-stl). Without
-# it the stage fails in CI (CI=true) and is skipped elsewhere, with one line that says so.
+# Microsoft's STL comes from BIGDATA_MSVC_STL (default ../shared/vendor/microsoft-stl; in a clone
+# of a local checkout that has none beside it, the one beside that checkout). Without it the stage
+# fails in CI (CI=true) and is skipped elsewhere, with one line that says so.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
 
 stl=${BIGDATA_MSVC_STL:-$(cd .. && pwd)/shared/vendor/microsoft-stl}
+origin=$(git remote get-url origin 2>/dev/null || true)
+if [ -z "${BIGDATA_MSVC_STL:-}" ] && [ ! -f "$stl/stl/inc/yvals_core.h" ] && [ -d "$origin" ]; then
+    stl=$(cd "$origin/.." && pwd)/shared/vendor/microsoft-stl
+fi
 if [ ! -f "$stl/stl/inc/yvals_core.h" ]; then
     if [ "${CI:-}" = true ]; then
         echo "msvc stage: Microsoft's STL sources not found in $stl (BIGDATA_MSVC_STL)" >&2
