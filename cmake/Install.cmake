@@ -148,7 +148,6 @@ install(FILES
     standins/zerel/ZerelControl.h
     ${PROJECT_BINARY_DIR}/generated/BigdataOvexWrapperExport.h
     ${PROJECT_BINARY_DIR}/generated/KtFileUtilExport.h
-    ${PROJECT_BINARY_DIR}/generated/KtXmlParser.h
     ${PROJECT_BINARY_DIR}/generated/LogletExport.h
     ${PROJECT_BINARY_DIR}/generated/ProdfitExport.h
     ${PROJECT_BINARY_DIR}/generated/ZerelExport.h
