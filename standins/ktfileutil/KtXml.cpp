@@ -1,7 +1,10 @@
-// XML reading over tinyxml2, on every system. Each file is read whole first (XmlFile.h: opened
-// once, checked to be a regular file and read through the same handle), then parsed.
+// XML reading over tinyxml2, on every system. Each file is opened once, without waiting, checked
+// to be a regular file and read through that same handle (XmlFile.h).
 #include <tinyxml2.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -64,6 +67,10 @@ std::string ParseReason(const tinyxml2::XMLDocument& document) {
     return reason;
 }
 
+struct FileClose {
+    void operator()(FILE* file) const { fclose(file); }
+};
+
 }  // namespace
 
 class KtXmlNative {
@@ -94,17 +101,17 @@ KtXMLDocument::KtXMLDocument() : document_(new tinyxml2::XMLDocument()) {}
 KtXMLDocument::~KtXMLDocument() { delete document_; }
 
 KtXmlError KtXMLDocument::LoadFile(const std::string& path) {
-    std::string content;
+    ktfileutil::FileProblem problem = ktfileutil::FileProblem::kNone;
     std::string reason;
-    const ktfileutil::FileProblem problem = ktfileutil::ReadRegularFile(path, content, reason);
-    if (problem != ktfileutil::FileProblem::kNone) {
+    const std::unique_ptr<FILE, FileClose> file(ktfileutil::OpenRegularFile(path, problem, reason));
+    if (file == nullptr) {
         document_->Clear();
         return problem == ktfileutil::FileProblem::kMissing
                    ? tinyxml2::XML_ERROR_FILE_NOT_FOUND
                    : tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
     }
-    // An empty text is tinyxml2's empty document; the parser reads up to the first NUL byte.
-    return static_cast<KtXmlError>(document_->Parse(content.data(), content.size()));
+    // Reads the whole file from the handle into the parser's own buffer, then parses it.
+    return static_cast<KtXmlError>(document_->LoadFile(file.get()));
 }
 
 KtXmlElement KtXMLDocument::FirstNode(const std::string& name) {
@@ -117,10 +124,18 @@ namespace ktfileutil {
 
 XmlFileReport InspectXmlFile(const std::string& path) {
     XmlFileReport report;
-    std::string content;
-    report.problem = ReadRegularFile(path, content, report.reason);
-    if (report.problem != FileProblem::kNone) return report;
+    const std::unique_ptr<FILE, FileClose> file(
+        OpenRegularFile(path, report.problem, report.reason));
+    if (file == nullptr) return report;
     try {
+        std::string content;
+        char chunk[65536];
+        size_t got = 0;
+        while ((got = fread(chunk, 1, sizeof(chunk), file.get())) > 0) content.append(chunk, got);
+        if (ferror(file.get())) {
+            report.problem = ReadProblem(report.reason);
+            return report;
+        }
         report.nulReferenceLines = NulReferenceLines(content);
         report.nulByteLine = NulByteLine(content);
         tinyxml2::XMLDocument document;
@@ -131,7 +146,8 @@ XmlFileReport InspectXmlFile(const std::string& path) {
         }
     } catch (const std::bad_alloc&) {
         report.problem = FileProblem::kTooLarge;
-        report.reason = "not enough memory";
+        errno = ENOMEM;
+        ReadProblem(report.reason);
     }
     return report;
 }

@@ -1,4 +1,4 @@
-// Reading an XML file whole on POSIX systems.
+// Opening an XML file for the reader on POSIX systems.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 
 #include "XmlFile.h"
@@ -62,8 +60,11 @@ const char* KindOf(mode_t mode) {
     return "neither a file nor a folder";
 }
 
-// The file at `path`, opened for reading as a stream once it is known to be a regular file;
-// null and `problem` set otherwise. The stream owns the descriptor.
+}  // namespace
+
+namespace ktfileutil {
+
+// The stream owns the descriptor.
 FILE* OpenRegularFile(const std::string& path, FileProblem& problem, std::string& reason) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -93,36 +94,11 @@ FILE* OpenRegularFile(const std::string& path, FileProblem& problem, std::string
     return file;
 }
 
-struct FileClose {
-    void operator()(FILE* file) const { fclose(file); }
-};
-
-}  // namespace
-
-namespace ktfileutil {
-
-FileProblem ReadRegularFile(const std::string& path, std::string& content, std::string& reason) {
-    content.clear();
-    FileProblem problem = FileProblem::kNone;
-    const std::unique_ptr<FILE, FileClose> file(OpenRegularFile(path, problem, reason));
-    if (file == nullptr) return problem;
-    try {
-        char chunk[65536];
-        size_t got = 0;
-        while ((got = fread(chunk, 1, sizeof(chunk), file.get())) > 0) content.append(chunk, got);
-    } catch (const std::bad_alloc&) {
-        content.clear();
-        reason = ErrorText(ENOMEM);
-        return FileProblem::kTooLarge;
-    }
-    if (ferror(file.get())) {
-        const int error = errno;
-        content.clear();
-        reason = ErrorText(error);
-        problem = ProblemOfErrno(error);
-        return problem == FileProblem::kTooLarge ? problem : FileProblem::kReadError;
-    }
-    return FileProblem::kNone;
+FileProblem ReadProblem(std::string& reason) {
+    const int error = errno;
+    reason = ErrorText(error);
+    const FileProblem problem = ProblemOfErrno(error);
+    return problem == FileProblem::kTooLarge ? problem : FileProblem::kReadError;
 }
 
 }  // namespace ktfileutil

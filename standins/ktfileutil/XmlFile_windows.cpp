@@ -1,8 +1,10 @@
-// Reading an XML file whole on Windows.
+// Opening an XML file for the reader on Windows.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
-#include <memory>
-#include <new>
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "Utf16.h"
@@ -11,10 +13,6 @@
 namespace {
 
 using ktfileutil::FileProblem;
-
-struct HandleClose {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
 
 FileProblem ProblemOf(DWORD error, const std::wstring& widePath) {
     switch (error) {
@@ -64,51 +62,51 @@ FileProblem Fail(DWORD error, const std::wstring& widePath, std::string& reason)
 
 namespace ktfileutil {
 
-FileProblem ReadRegularFile(const std::string& path, std::string& content, std::string& reason) {
-    content.clear();
+FILE* OpenRegularFile(const std::string& path, FileProblem& problem, std::string& reason) {
     const std::wstring widePath = Widen(path);
     if (widePath.empty()) {
+        problem = FileProblem::kMissing;
         reason = ErrorText(ERROR_INVALID_NAME);
-        return FileProblem::kMissing;
+        return nullptr;
     }
-    const HANDLE raw = CreateFileW(widePath.c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (raw == INVALID_HANDLE_VALUE) return Fail(GetLastError(), widePath, reason);
-    const std::unique_ptr<void, HandleClose> file(raw);
-    if (GetFileType(raw) != FILE_TYPE_DISK) {
+    const HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        problem = Fail(GetLastError(), widePath, reason);
+        return nullptr;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        problem = FileProblem::kNotRegularFile;
         reason = "a pipe or a device";
-        return FileProblem::kNotRegularFile;
+        return nullptr;
     }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(raw, &size) || size.QuadPart < 0)
-        return Fail(GetLastError(), widePath, reason);
-    if (size.QuadPart > 0x7fffffff) {
+    // The C runtime's descriptor and then its stream take the handle over: closing the stream
+    // closes it.
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        problem = FileProblem::kReadError;
+        reason = "no C runtime descriptor for the file";
+        return nullptr;
+    }
+    FILE* file = _fdopen(fd, "rb");
+    if (file == nullptr) {
+        _close(fd);
+        problem = FileProblem::kReadError;
+        reason = "no C runtime stream for the file";
+    }
+    return file;
+}
+
+FileProblem ReadProblem(std::string& reason) {
+    if (errno == ENOMEM) {
         reason = ErrorText(ERROR_NOT_ENOUGH_MEMORY);
         return FileProblem::kTooLarge;
     }
-    try {
-        content.assign(static_cast<size_t>(size.QuadPart), '\0');
-    } catch (const std::bad_alloc&) {
-        reason = ErrorText(ERROR_NOT_ENOUGH_MEMORY);
-        return FileProblem::kTooLarge;
-    }
-    size_t done = 0;
-    while (done < content.size()) {
-        DWORD chunk = 0;
-        if (!ReadFile(raw, &content[done], static_cast<DWORD>(content.size() - done), &chunk,
-                      nullptr)) {
-            const DWORD error = GetLastError();
-            content.clear();
-            return Fail(error, widePath, reason) == FileProblem::kTooLarge
-                       ? FileProblem::kTooLarge
-                       : FileProblem::kReadError;
-        }
-        if (chunk == 0) break;
-        done += chunk;
-    }
-    content.resize(done);
-    return FileProblem::kNone;
+    reason = "the file could not be read";
+    return FileProblem::kReadError;
 }
 
 }  // namespace ktfileutil
