@@ -7,13 +7,13 @@
 # BigdataOvexWrapper-<version>-win64-<abi>-sdk.zip and -dev.zip (abi: mingw or msvc). The script
 # checks what each holds (the SDK: the DLL, its import library, headers, CMake and pkg-config
 # files, example config, schemas, licence and README, and no stand-in; the development ZIP: the
-# stand-ins and bigdata-host.exe; for msvc both with the licence and notice of Microsoft's STL),
-# that the binaries are stripped (no debug sections, no symbol table, no PDB files) and that
-# bigdata-host.exe exports nothing. It then unpacks the SDK ZIP alone into a fresh folder and
-# builds examples/host against it with the build's own toolchain file (and the toolchain's
-# settings from the build's cache, those that the toolchain names in BIGDATA_TOOLCHAIN_SETTINGS),
-# unpacks both ZIPs into another fresh folder and builds the host once more against that, where it
-# finds the stand-ins and shows the records that reach the event service. It puts the example
+# stand-ins, bigdata-host.exe and tinyxml2's licence; for msvc both with the licence and notice of
+# Microsoft's STL) and that the binaries are stripped (no debug sections, no symbol table, no PDB
+# files); that programs export nothing is ExportList_test's to check. It then unpacks the SDK ZIP
+# alone into a fresh folder and builds examples/host against it with the build's own toolchain
+# file (and the toolchain's settings from the build's cache, those that the toolchain names in
+# BIGDATA_TOOLCHAIN_SETTINGS), unpacks both ZIPs into another fresh folder and builds the host
+# once more against that, where it finds the stand-ins and shows the records that reach the event service. It puts the example
 # config in bin\config there and runs both hosts and `bigdata-host.exe check` under Wine, the
 # development ZIP supplying the stand-ins: each host must report its one event, and exactly one
 # record must reach the service.
@@ -36,7 +36,10 @@ own_prefix=
 if [ -z "${WINEPREFIX:-}" ]; then
     own_prefix=1
     export WINEPREFIX=$work/wineprefix WINEARCH=win64 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+    # Debian's Wine keeps its server's socket folder in TMPDIR: in $work, removed at the end.
+    mkdir "$work/tmp"
+    export TMPDIR=$work/tmp
 fi
 cleanup() {
     if [ -n "$own_prefix" ]; then
@@ -88,14 +91,14 @@ fi
 expect "${dev[0]}" bin/Loglet.dll bin/KtFileUtil.dll bin/Zerel.dll bin/Prodfit.dll \
     bin/bigdata-host.exe include/BigdataOvexWrapper/platform/ZerelControl.h \
     lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperStandinsTargets.cmake README-dev.txt \
-    "${notices[@]}"
+    LICENSE-tinyxml2.txt "${notices[@]}"
 if cmake -E tar tf "${dev[0]}" | grep -E 'BigdataOvexWrapper\.dll$'; then
     echo "$(basename "${dev[0]}") holds the library itself"; exit 1
 fi
 
-# Stripped, and programs export nothing. A stripped PE file has no .debug_ sections (DWARF, as
-# GCC and lld-link's /DEBUG:DWARF write them) and no symbol table; lld-link keeps CodeView debug
-# information in a PDB file beside the binary, which no ZIP may hold.
+# Stripped. A stripped PE file has no .debug_ sections (DWARF, as GCC and lld-link's /DEBUG:DWARF
+# write them) and no symbol table; lld-link keeps CodeView debug information in a PDB file beside
+# the binary, which no ZIP may hold.
 for zip in "${sdk[0]}" "${dev[0]}"; do
     if cmake -E tar tf "$zip" | grep -iE '\.pdb$'; then
         echo "$(basename "$zip") holds debug information files"; exit 1
@@ -118,9 +121,6 @@ for binary in "$work"/run/bin/*.dll "$work/run/bin/bigdata-host.exe"; do
         echo "$(basename "$binary") is not stripped: $symbols symbol table entries"; exit 1
     fi
 done
-if "$objdump" -p "$work/run/bin/bigdata-host.exe" | grep -E 'Export Tables|^Export Table'; then
-    echo "bigdata-host.exe exports symbols"; exit 1
-fi
 
 # A host built against the SDK ZIP alone, with the build's toolchain and its settings; and one
 # built against both ZIPs, which shows the records through the event service stand-in.

@@ -8,47 +8,24 @@
 # stand-ins).
 #
 # Microsoft's STL comes from BIGDATA_MSVC_STL (default ../shared/vendor/microsoft-stl; in a clone
-# of a local checkout that has none beside it, the one beside that checkout). Without it the stage
-# fails in CI (CI=true) and is skipped elsewhere, with one line that says so.
+# of a local checkout that has none beside it, the one beside that checkout), tinyxml2 from
+# BIGDATA_TINYXML2 (../shared/vendor/tinyxml2, likewise). Without either the stage fails in CI
+# (CI=true) and is skipped elsewhere, with one line that says so. The steps are those of the MinGW
+# stage (bigdata_windows_stage in scripts/lib.sh), with the checks of msvc_checks below.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
 
-stl=${BIGDATA_MSVC_STL:-$(cd .. && pwd)/shared/vendor/microsoft-stl}
-origin=$(git remote get-url origin 2>/dev/null || true)
-if [ -z "${BIGDATA_MSVC_STL:-}" ] && [ ! -f "$stl/stl/inc/yvals_core.h" ] && [ -d "$origin" ]; then
-    stl=$(cd "$origin/.." && pwd)/shared/vendor/microsoft-stl
-fi
-if [ ! -f "$stl/stl/inc/yvals_core.h" ]; then
-    if [ "${CI:-}" = true ]; then
-        echo "msvc stage: Microsoft's STL sources not found in $stl (BIGDATA_MSVC_STL)" >&2
-        exit 1
-    fi
-    echo "msvc stage SKIPPED: Microsoft's STL sources not found in $stl (set BIGDATA_MSVC_STL)"
-    exit 0
-fi
+bigdata_stage_vendor msvc BIGDATA_MSVC_STL microsoft-stl stl/inc/yvals_core.h \
+    "Microsoft's STL sources"
+stl=$vendor
 
 ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" "${BIGDATA_MSVC_PACKAGES[@]}"
 
 build=${BIGDATA_MSVC_BUILD_DIR:-build/msvc}
-started=$SECONDS
-# The same fresh prefix, boot and kept-alive server as the MinGW stage.
-bigdata_wine_start bigdata-msvc
 
-# The README's steps: the preset, then a build, then (below) cpack -G ZIP in the build folder.
-# Configuring builds the sysroot (cmake/msvc) first, in $build/msvc-sysroot.
-cmake --preset msvc -B "$build" -DBIGDATA_MSVC_STL="$stl" -DBIGDATA_WINE="$wine"
-cmake --build "$build" -j "$(bigdata_jobs)" --target BigdataOvexWrapper bigdata_test_support
-wait "$bigdata_wine_boot" || { bigdata_wine_logs; echo "wine prefix creation failed"; exit 1; }
-cmake --build "$build" -j "$(bigdata_jobs)" || { bigdata_wine_logs; exit 1; }
-echo "msvc build: $((SECONDS - started)) s"
-
-tested=$SECONDS
-(cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure) || { bigdata_wine_logs; exit 1; }
-bigdata_skip_reasons "$build"
-echo "msvc tests: $((SECONDS - tested)) s"
-bigdata_wine_restarts
-
+# The stage's own checks, after the tests (bigdata_windows_stage: Wine running, `work` its folder).
+msvc_checks() {
 # The runtime-mismatch records. A linker reads them from the objects and keeps none in the DLL,
 # so they are checked where they live: in every object the DLL is linked from. Then an object
 # built for the other iterator-debugging level must not link with them.
@@ -74,9 +51,7 @@ fi
 grep -q "mismatch detected for '_ITERATOR_DEBUG_LEVEL'" "$work/mismatch.log" ||
     { echo "no _ITERATOR_DEBUG_LEVEL mismatch reported:"; cat "$work/mismatch.log"; exit 1; }
 echo "msvc mismatch records: ${#objects[@]} objects, both records each; a mismatch fails the link"
+}
 
-# The two ZIPs, unpacked and tried as a host team would.
-zips=$SECONDS
-BIGDATA_WINE=$wine scripts/windows-zips-check.sh "$build" || { bigdata_wine_logs; exit 1; }
-echo "msvc ZIPs: $((SECONDS - zips)) s"
-echo "msvc stage passed in $((SECONDS - started)) s"
+# Configuring builds the sysroot (cmake/msvc) first, in $build/msvc-sysroot.
+bigdata_windows_stage msvc msvc "$build" msvc_checks -DBIGDATA_MSVC_STL="$stl"
