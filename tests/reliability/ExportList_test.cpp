@@ -123,7 +123,8 @@ bool IsForeignSymbol(const std::string& mangled) {
         "(?!_Z).*"  // a C name
         "|_Z(T[ISTV]|Z)?N?K?"
         "(St|Sa|Ss|Si|So|Sd|9__gnu_cxx|10__cxxabiv1|7testing|9benchmark|8nlohmann|3CLI|8tinyxml2).*"
-        "|_Z(nw|na|dl|da).*");  // operator new and delete
+        "|_Z(nw|na|dl|da).*"  // operator new and delete
+        "|_ZT[IS]F.*");       // type information of a function type (UBSan's function check)
     return std::regex_match(mangled, foreign);
 }
 
@@ -173,6 +174,7 @@ TEST(ExportListTest, ForeignSymbolsAreTheRuntimesAndTheLinkedLibrarys) {
         {"_ZZNSt8__detail18__to_chars_10_implIjEEvPcjT_E8__digits", true},
         {"_Znwm", true},
         {"_ZTVN9benchmark15ConsoleReporterE", true},
+        {"_ZTIFbRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE", true},
         {"_ZN14BigdataMapUtilC1Ev", false},
         {"_ZN9ktfileutil11ElementNameERK12KtXmlElement", false},
         {"_ZTV6Zerel", false},
