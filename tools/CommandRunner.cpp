@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <utility>
 
@@ -45,6 +46,17 @@ Outcome Show(std::string text) {
     outcome.shown = true;
     outcome.text = std::move(text);
     return outcome;
+}
+
+// The lines of `text`, without their line ends.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t from = 0; from < text.size();) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
 }
 
 std::string Joined(const std::vector<std::string>& words) {
@@ -636,7 +648,12 @@ Outcome CommandParser::Run() {
     const std::vector<const CLI::App*> chain = Chosen(app_);
     const CLI::App* leaf = chain.empty() ? &app_ : chain.back();
     const auto action = actions_.find(leaf);
-    // A group without its verb, or no command at all: what there is to choose from.
+    // No command at all: an error, with what there is to choose from.
+    if (chain.empty()) {
+        outcome = Fail("missing COMMAND", kUsageError, Lines(app_.help()));
+        return outcome;
+    }
+    // A group without its verb: what there is to choose from.
     if (action == actions_.end()) return Show(app_.help());
     outcome = Guarded(action->second);
     const auto load = loadFirst_.find(leaf);
@@ -701,14 +718,39 @@ Outcome CommandRunner::StartUp() {
 }
 
 Outcome CommandRunner::Check(bool strict) {
-    // The library's own reading first, so its log lines come before the findings.
-    const bool mapLoaded = BigdataMapUtil::GetInstance().ReloadBigdataMap();
-    const bool catalogueLoaded = NuServerEventClassFactory::GetInstance().Load();
-    ConfigChecker checker(configRoot_ + "/" + kBigdataMapPath,
-                          configRoot_ + "/" + kBigdataEventIdPath);
+    const std::string mapPath = configRoot_ + "/" + kBigdataMapPath;
+    const std::string cataloguePath = configRoot_ + "/" + kBigdataEventIdPath;
+    // The library's own reading first, so its log lines come before the findings. A file that
+    // the library runs out of memory reading is too large for memory, whatever the checker's own
+    // reading finds.
+    std::vector<Finding> tooLarge;
+    const auto load = [&tooLarge](const std::string& file, const char* what, const auto& read) {
+        try {
+            return read();
+        } catch (const std::bad_alloc&) {
+            tooLarge.push_back({file, 0, "error",
+                                std::string(what) +
+                                    " is too large for memory: the library ran out of memory "
+                                    "reading it"});
+            return false;
+        }
+    };
+    const bool mapLoaded = load(mapPath, "the report map",
+                                [] { return BigdataMapUtil::GetInstance().ReloadBigdataMap(); });
+    const bool catalogueLoaded = load(cataloguePath, "the event catalogue", [] {
+        return NuServerEventClassFactory::GetInstance().Load();
+    });
+    ConfigChecker checker(mapPath, cataloguePath);
     bool anyError = false;
     bool anyWarning = false;
-    const std::vector<Finding> findings = checker.Run();
+    std::vector<Finding> findings = checker.Run();
+    for (const Finding& finding : tooLarge) {
+        const bool told = std::any_of(findings.begin(), findings.end(), [&](const Finding& each) {
+            return each.file == finding.file &&
+                   each.message.find("too large for memory") != std::string::npos;
+        });
+        if (!told) findings.insert(findings.begin(), finding);
+    }
     for (const Finding& finding : findings) {
         anyError = anyError || finding.severity == "error";
         anyWarning = anyWarning || finding.severity == "warning";
@@ -717,6 +759,14 @@ Outcome CommandRunner::Check(bool strict) {
     if (findings.empty() && !output_.IsJson()) output_.Explain("no findings in " + configRoot_);
     const bool sound = mapLoaded && catalogueLoaded && !anyError && !(strict && anyWarning);
     Outcome outcome = Done(sound);
+    std::error_code ignored;
+    const std::filesystem::path config = std::filesystem::path(configRoot_) / "config";
+    if (!std::filesystem::exists(mapPath, ignored) &&
+        !std::filesystem::exists(cataloguePath, ignored)) {
+        outcome.hints = {"hint: no config file in " + config.string() +
+                         "; --config-root DIR reads DIR/config/ instead, as in: bigdata-host "
+                         "--config-root DIR check"};
+    }
     outcome.failed = !sound;
     outcome.status = outcome.failed ? kFailed : 0;
     return outcome;

@@ -160,8 +160,10 @@ bool RunLines(CommandRunner& runner, Output& output, std::istream& in, bool& any
             reason = reader.Reason();
             return false;
         }
+        // Errors name the line they come from.
+        const std::string at = "line " + std::to_string(reader.LineNumber()) + ": ";
         if (read == LineReader::Read::kTooLong) {
-            output.Error("line " + std::to_string(reader.LineNumber()) + ": out of memory");
+            output.Error(at + "out of memory");
             anyFailed = true;
             continue;
         }
@@ -176,11 +178,12 @@ bool RunLines(CommandRunner& runner, Output& output, std::istream& in, bool& any
         std::vector<std::string> words;
         std::string error;
         if (!SplitWords(line, words, error)) {
-            output.Error(error);
+            output.Error(at + error);
             anyFailed = true;
             continue;
         }
-        const Outcome outcome = runner.Run(words);
+        Outcome outcome = runner.Run(words);
+        if (!outcome.ok) outcome.error = at + outcome.error;
         Print(output, outcome);
         anyFailed = anyFailed || !outcome.ok || outcome.failed;
     }

@@ -203,7 +203,8 @@ TEST_F(HostToolCliTest, UsageErrorsExit2WithTheUsageLine) {
     EXPECT_TRUE(json.err.empty()) << Joined(json.err);
 }
 
-// Run mode parses each line with the same subcommands: the same errors and the same help.
+// Run mode parses each line with the same subcommands: the same errors (named by their line)
+// and the same help.
 TEST_F(HostToolCliTest, RunModeAnswersAsOneCommandMode) {
     const Lines commands[] = {{"map", "ovex-id"},   {"map", "bi-id", "1.5"},
                               {"map", "frob"},      {"log", "send", "1", "--at", "0"},
@@ -216,7 +217,10 @@ TEST_F(HostToolCliTest, RunModeAnswersAsOneCommandMode) {
         args.insert(args.end(), words.begin(), words.end());
         const Lines out = ToolSession::RunApart(args).out;
         ASSERT_EQ(out.size(), 1u) << Joined(out);
-        expected.push_back(out[0]);
+        const std::string error = R"({"error":")";
+        const std::string line = "line " + std::to_string(expected.size() + 1) + ": ";
+        expected.push_back(out[0].rfind(error, 0) == 0 ? error + line + out[0].substr(error.size())
+                                                       : out[0]);
     }
     // One line per command: the words joined by blanks.
     for (const Lines& words : commands) {
@@ -469,6 +473,67 @@ TEST_F(HostToolCliTest, StrictRunFailsWhenAnyCommandFailed) {
 #endif
 #endif
 
+// What a first try without the right words gets: no command at all is a usage error with the
+// whole help on standard error; a check that finds no config names --config-root.
+TEST_F(HostToolCliTest, FirstTriesSayWhatToType) {
+    const ToolSession::Run bare = ToolSession::RunApart({});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_TRUE(bare.out.empty()) << Joined(bare.out);
+    ASSERT_FALSE(bare.err.empty());
+    EXPECT_EQ(bare.err.front(), "error: missing COMMAND");
+    EXPECT_TRUE(Has(bare.err, "Usage: bigdata-host [OPTIONS] COMMAND")) << Joined(bare.err);
+    EXPECT_TRUE(Has(bare.err, "  explain ID [ARG...]")) << Joined(bare.err);
+    EXPECT_EQ(ToolSession::RunApart({"--json", "--quiet"}).out,
+              Lines({R"({"error":"missing COMMAND"})"}));
+
+    const std::string hint = "hint: no config file in " + (config.Root() / "config").string() +
+                             "; --config-root DIR reads DIR/config/ instead";
+    const ToolSession::Run nothing = ToolSession::RunApart(Options({"--quiet", "check"}));
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_TRUE(Has(nothing.err, hint)) << Joined(nothing.err);
+    // Where the files are, the hint would mislead.
+    config.WriteMap(MapFile(MapEntry("619001200", "901")));
+    const ToolSession::Run found = ToolSession::RunApart(Options({"--quiet", "check"}));
+    EXPECT_FALSE(Has(found.err, "hint:")) << Joined(found.err);
+}
+
+// Help at any width from 20 to 200 columns: no line wider, no character lost, and every line of
+// an option's item, continuations included, indented.
+TEST(HostToolHelpTest, HelpWrapsToEveryWidth) {
+    const auto nonBlank = [](const Lines& lines) {
+        std::string text;
+        for (const std::string& line : lines) {
+            for (const char c : line) {
+                if (c != ' ') text += c;
+            }
+        }
+        return text;
+    };
+    for (const std::string command : {"--help", "log send --help", "help check"}) {
+        const auto help = [&command](int width) {
+            Lines lines =
+                Shell("COLUMNS=" + std::to_string(width) + " " + BIGDATA_HOST_TOOL + " " + command);
+            lines.pop_back();  // the exit status
+            return lines;
+        };
+        const std::string whole = nonBlank(help(9999));
+        for (const int width : {20, 23, 30, 35, 40, 50, 51, 60, 72, 80, 101, 120, 160, 200}) {
+            SCOPED_TRACE(command + " at " + std::to_string(width) + " columns");
+            const Lines lines = help(width);
+            EXPECT_EQ(nonBlank(lines), whole);
+            bool inOptions = false;
+            for (const std::string& line : lines) {
+                EXPECT_LE(line.size(), static_cast<size_t>(width)) << line;
+                if (line.empty()) inOptions = false;
+                if (inOptions) {
+                    EXPECT_EQ(line[0], ' ') << line;
+                }
+                if (line == "Options:") inOptions = true;
+            }
+        }
+    }
+}
+
 // A map too large for the memory the tool may take: the command ends in an error, the tool goes on.
 TEST_F(HostToolCliTest, CommandThatRunsOutOfMemoryIsAnError) {
 #ifdef BIGDATA_SANITIZED
@@ -494,7 +559,21 @@ TEST_F(HostToolCliTest, CommandThatRunsOutOfMemoryIsAnError) {
         ToolSession::RunApart(Options({"run"}), "map load\nmap is-bi-mapped 619001200\n", kLimit);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, Lines({"> map load", "> map is-bi-mapped 619001200", "=> false"}));
-    EXPECT_EQ(run.err, Lines({"error: out of memory"}));
+    EXPECT_EQ(run.err, Lines({"error: line 1: out of memory"}));
+
+    // check tells it as a finding of the file, not as an error of the command.
+    const ToolSession::Run check =
+        ToolSession::RunApart(Options({"--json", "--quiet", "check"}), "", kLimit);
+    EXPECT_EQ(check.status, 1) << Joined(check.err);
+    ASSERT_FALSE(check.out.empty());
+    EXPECT_TRUE(
+        check.out.front().rfind(
+            R"({"finding":{"file":")" + config.MapPath().string() +
+                R"(","line":0,"severity":"error","message":"the report map is too large for memory)",
+            0) == 0)
+        << Joined(check.out);
+    EXPECT_FALSE(Has(check.out, R"({"error":)")) << Joined(check.out);
+    EXPECT_EQ(check.out.back(), R"({"result":false})");
 
     // Under the same limit a small map loads: the limit leaves the tool room to work.
     config.WriteMap(MapFile(MapEntry("619001200", "901")));
