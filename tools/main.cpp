@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Arguments.h"
+#include "CommandParser.h"
 #include "CommandRunner.h"
 #include "FileUtilControl.h"
 #include "GetEventParamName.h"
@@ -200,13 +202,13 @@ int RunMode(CommandRunner& runner, Output& output, const ToolOptions& options) {
         file.open(options.file, std::ios::binary);
         if (!file) {
             const std::string reason = errno != 0 ? std::strerror(errno) : "cannot open it";
-            return Print(output, Failure("cannot read " + name + ": " + reason, kFileError));
+            return Print(output, Fail("cannot read " + name + ": " + reason, kFileError));
         }
     }
     bool anyFailed = false;
     std::string reason;
     if (!RunLines(runner, output, fromStandardInput ? std::cin : file, anyFailed, reason)) {
-        return Print(output, Failure("cannot read " + name + ": " + reason, kFileError));
+        return Print(output, Fail("cannot read " + name + ": " + reason, kFileError));
     }
     return options.strict && anyFailed ? kFailed : 0;
 }
