@@ -534,6 +534,93 @@ TEST(HostToolHelpTest, HelpWrapsToEveryWidth) {
     }
 }
 
+// The manual page is the tool's reference: each option and each command (with each verb) that the
+// help lists is an item of its own there, and the page has the sections a reader looks for.
+TEST(HostToolManualPageTest, NamesEveryOptionAndCommandTheHelpLists) {
+    std::ifstream file(BIGDATA_MANUAL_PAGE);
+    ASSERT_TRUE(file) << BIGDATA_MANUAL_PAGE;
+    // The heads of the page's items (the line after each .TP), and its section names, as a
+    // reader sees them: no font changes, no quotes around macro arguments, "\-" as "-".
+    Lines heads;
+    Lines sections;
+    bool head = false;
+    for (std::string line; std::getline(file, line);) {
+        std::string plain;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line.compare(i, 2, "\\f") == 0 && i + 2 < line.size()) {
+                i += 2;
+            } else if (line.compare(i, 2, "\\-") == 0) {
+                plain += '-';
+                ++i;
+            } else if (line[i] != '"') {
+                plain += line[i];
+            }
+        }
+        const std::string macro = plain.substr(0, plain.find(' '));
+        const std::string text = plain.find(' ') == std::string::npos
+                                     ? std::string()
+                                     : plain.substr(plain.find(' ') + 1);
+        if (head) heads.push_back(" " + text + " ");
+        head = macro == ".TP";
+        if (macro == ".SH") sections.push_back(text);
+    }
+    const auto hasHead = [&heads](const std::string& start, bool atStart) {
+        return std::any_of(heads.begin(), heads.end(), [&](const std::string& each) {
+            const size_t at = each.find(start);
+            return at != std::string::npos && (!atStart || at == 0);
+        });
+    };
+
+    // Commands, verbs and options from the help of the tool, of each command and of each verb.
+    const auto listed = [](const Lines& words, const std::string& section) {
+        const Lines out = ToolSession::RunApart(words).out;
+        Lines names;
+        bool in = false;
+        for (const std::string& line : out) {
+            if (line.empty()) in = false;
+            if (in && line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ') {
+                names.push_back(line.substr(2, line.find(' ', 2) - 2));
+            }
+            if (line == section + ":") in = true;
+        }
+        return names;
+    };
+    Lines options;
+    const auto addOptions = [&](Lines words) {
+        words.push_back("--help");
+        for (const std::string& names : listed(words, "Options")) {
+            for (size_t from = 0; from < names.size();) {
+                const size_t comma = std::min(names.find(',', from), names.size());
+                options.push_back(names.substr(from, comma - from));
+                from = comma + 1;
+            }
+        }
+    };
+    addOptions({});
+    size_t commands = 0;
+    for (const std::string& command : listed({"--help"}, "Commands")) {
+        ++commands;
+        const Lines verbs = listed({command, "--help"}, "Verbs");
+        if (verbs.empty()) {
+            EXPECT_TRUE(hasHead(" " + command + " ", true)) << command;
+            addOptions({command});
+        }
+        for (const std::string& verb : verbs) {
+            EXPECT_TRUE(hasHead(" " + command + " " + verb + " ", true)) << command << " " << verb;
+            addOptions({command, verb});
+        }
+    }
+    EXPECT_GE(commands, 9u);  // the help was read: map ... run
+    EXPECT_GE(options.size(), 10u);
+    for (const std::string& option : options) {
+        EXPECT_TRUE(hasHead(" " + option + " ", false)) << option;
+    }
+    for (const std::string section :
+         {"OPTIONS", "COMMANDS", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"}) {
+        EXPECT_NE(std::find(sections.begin(), sections.end(), section), sections.end()) << section;
+    }
+}
+
 // A map too large for the memory the tool may take: the command ends in an error, the tool goes on.
 TEST_F(HostToolCliTest, CommandThatRunsOutOfMemoryIsAnError) {
 #ifdef BIGDATA_SANITIZED
