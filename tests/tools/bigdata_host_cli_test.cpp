@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -422,6 +424,25 @@ TEST(HostToolExampleTest, TranscriptShowsSectionsAndEveryAnswersReason) {
     EXPECT_TRUE(Has(out, "# NeedReportOvex: must the event go to Ovex?")) << Joined(out);
     EXPECT_TRUE(Has(out, "event 7100001 reached the event service")) << Joined(out);
     EXPECT_TRUE(Has(out, "event 7100003 reached the event service")) << Joined(out);
+
+    // Every table a log line names (managerInfoMap) and every reserved name a record carries
+    // (NuAppVersion__) is explained in the legend or in a note.
+    const std::regex named(R"(\w+(InfoMap|__)\b)");
+    std::set<std::string> shown;
+    std::set<std::string> explained;
+    bool legend = false;
+    for (const std::string& line : out) {
+        if (line.rfind("=== ", 0) == 0) legend = line == "=== How to read this";
+        const bool note = line.rfind("#", 0) == 0 || (legend && line.rfind("  ", 0) == 0);
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), named);
+             it != std::sregex_iterator(); ++it) {
+            (note ? explained : shown).insert(it->str());
+        }
+    }
+    EXPECT_FALSE(shown.empty());
+    for (const std::string& name : shown) {
+        EXPECT_EQ(explained.count(name), 1u) << name << " is shown but never explained";
+    }
 }
 
 TEST_F(HostToolCliTest, QuietDropsTheLibrarysLogLines) {
