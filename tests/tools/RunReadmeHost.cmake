@@ -3,6 +3,11 @@
 # through LD_LIBRARY_PATH (the host has no build rpath); the stand-ins in LIBDIR. The host exits 0
 # only when its event and its log message were both sent, which needs the config.
 # Run as: cmake -DHOST=... -DLIBRARY=... -DSONAME=... -DLIBDIR=... -DCONFIG=... -DWORK=... -P
+# A build of some targets only (the sanitizer stage's) has no host: the test is skipped then.
+if(NOT EXISTS ${HOST})
+    message("skipped: the README's host is not built in this tree (${HOST})")
+    return()
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/config)
 file(COPY ${CONFIG}/bigdata_map.xml ${CONFIG}/bigdata_event_id.xml DESTINATION ${WORK}/config)
