@@ -1,5 +1,7 @@
 // The host tool's reading of its arguments: 32-bit decimal ids and positions, NAME=VALUE and
 // POS=VALUE pairs, and options given once per value.
+//
+// Thread safety: the readers keep no state; each validator is made once, on first use.
 #pragma once
 
 #include <cstdint>

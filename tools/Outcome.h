@@ -1,5 +1,7 @@
 // What one command of the host tool comes to: its result (with the reason for it and hints for a
 // person), or the error that kept it from running, and the exit status of one-command mode.
+//
+// Thread safety: the functions keep no state; Print writes to the Output it is given.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,7 @@
 // CLI11's messages of parse errors in the host tool's own words: "missing BI", "--strict: takes
 // no value", "--config-root: given 2 times, but it takes one value".
+//
+// Thread safety: a pure function of the error it is given.
 #pragma once
 
 #include <string>

@@ -1,6 +1,8 @@
 // Words written back for the two readers of the host tool's hints: a POSIX shell, and a line of
 // `run` mode (itself single-quoted for the shell). A word with no special character stands as it
 // is in both.
+//
+// Thread safety: pure functions.
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
 // The library's records as the host tool prints them: JSON objects with a member per field.
+//
+// Thread safety: pure functions of the record they are given.
 #pragma once
 
 #include "EventInfo.h"
