@@ -49,7 +49,8 @@ constexpr char kDescription[] =
 constexpr char kFooter[] =
     "One command runs in a process of its own, which starts with nothing loaded unless --init "
     "loads both files first; `run` reads one command per line, all in one process. The tool's "
-    "options go before the command. COMMAND --help (or help COMMAND) tells more.";
+    "options go before the command. COMMAND --help (or help COMMAND) tells more, and the manual "
+    "page bigdata-host(1) tells all.";
 
 constexpr int kFileError = static_cast<int>(CLI::ExitCodes::FileError);
 
