@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "BenchContext.h"
+
 namespace {
 
 std::string Format(const char* format, double value) {
@@ -295,7 +297,9 @@ Summary::Line Summary::Work(const Row& row) const {
         judged = true;
     }
     if (row.kind == Kind::kPerUnit) line.target = "<= " + Time(row.limit);
-    if (judged) line.status = met ? "met" : "MISSED";
+    // A smoke run's tiny counts say nothing of the targets: none of its rows is judged.
+    if (Context().smoke) met = true;
+    if (judged) line.status = Context().smoke ? "-" : met ? "met" : "MISSED";
     if (!met && row.kind == Kind::kLatency && row.limit > 0 && floor >= row.limit) {
         // The idle run of the same size missed the limit too: the time is the machine's.
         line.note = "(the idle run is as slow: a thread descheduled, not a wait for a reload)";

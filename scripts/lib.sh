@@ -1,8 +1,10 @@
 # Shared helpers of the project's scripts. Source it; do not run it.
 
 # Installs the named Debian packages that are not installed yet (apt-get, through sudo when not
-# root). Runs 'apt-get update' once per script run, and only when something is missing. Waits up
-# to ten minutes for another apt or dpkg run to release the package database.
+# root), after one line that names them. Runs 'apt-get update' once per script run, and only when
+# something is missing. Waits up to ten minutes for another apt or dpkg run to release the package
+# database. apt never asks a question: DEBIAN_FRONTEND is set by `env` after sudo, which would
+# otherwise drop it with the rest of the caller's environment.
 ensure_packages() {
     local missing=()
     local pkg
@@ -12,22 +14,22 @@ ensure_packages() {
         fi
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+    local how="apt-get"
     if [ "$(id -u)" -ne 0 ]; then
         command -v sudo >/dev/null || {
             echo "ensure_packages: ${missing[*]} missing; run as root or install sudo" >&2
             return 1
         }
-        sudo=(sudo)
+        apt=(sudo "${apt[@]}")
+        how="sudo apt-get"
     fi
-    echo "Installing: ${missing[*]}"
+    echo "Installing ${#missing[@]} Debian package(s) with $how: ${missing[*]}"
     if [ -z "${BIGDATA_APT_UPDATED:-}" ]; then
-        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+        "${apt[@]}" update -qq
         export BIGDATA_APT_UPDATED=1
     fi
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends \
-        "${missing[@]}"
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # What every build of the project needs.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <set>
 #include <utility>
 #include <vector>
@@ -179,9 +180,20 @@ std::vector<Finding> ConfigChecker::Run() {
     mapEntries_.clear();
     catalogueEntries_.clear();
     catalogueRead_ = false;
-    CheckMap();
-    CheckCatalogue();
-    CrossCheck();
+    // Memory running out while a file is checked is that file's finding, as when it runs out
+    // while the file is read.
+    const auto guarded = [this](const std::string& file, const char* what,
+                                void (ConfigChecker::*step)()) {
+        try {
+            (this->*step)();
+        } catch (const std::bad_alloc&) {
+            Add(file, 0, "error",
+                std::string(what) + " is too large for memory: checking it ran out of memory");
+        }
+    };
+    guarded(mapPath_, "the report map", &ConfigChecker::CheckMap);
+    guarded(cataloguePath_, "the event catalogue", &ConfigChecker::CheckCatalogue);
+    guarded(mapPath_, "the report map with the catalogue", &ConfigChecker::CrossCheck);
     const auto byLine = [](const Finding& a, const Finding& b) { return a.line < b.line; };
     std::stable_sort(mapFindings_.begin(), mapFindings_.end(), byLine);
     std::stable_sort(catalogueFindings_.begin(), catalogueFindings_.end(), byLine);

@@ -10,12 +10,8 @@
 
 namespace {
 
-const char* YesNo(bool value) { return value ? "yes" : "no"; }
 const char* OnOff(bool value) { return value ? "on" : "off"; }
-
-std::string Channels(bool bi, bool ovex, bool ulsdk) {
-    return std::string("BI ") + YesNo(bi) + ", Ovex " + YesNo(ovex) + ", Ulsdk " + YesNo(ulsdk);
-}
+const char* TrueFalse(bool value) { return value ? "true" : "false"; }
 
 // What the router's answers for one event depend on.
 struct Facts {
@@ -31,6 +27,8 @@ struct Facts {
         ulsdkSwitch = map.IsUlsdkEnable(biId);
     }
     int RegionBit() const { return china ? kChinaBit : kOverseaBit; }
+    // What NeedReportOvex answers for these facts.
+    bool NeedOvex() const { return plugin && (info.type & RegionBit()) != 0 && mapped; }
     // "the China bit (4)"
     std::string RegionBitName() const {
         return std::string("the ") + (china ? "China" : "overseas") + " bit (" +
@@ -104,22 +102,26 @@ void ExplainFacts(Output& output, const Facts& facts) {
     }
 }
 
-// The router's three answers with their reasons, and the channels per region; returns the
-// answer of NeedReportOvex.
+// The router's three answers with their reasons, then what they would be in each region; returns
+// the answer of NeedReportOvex.
 bool ExplainAnswers(Output& output, const std::string& biId, const Facts& facts) {
     const bool needOvex = BigdataReportRouter::NeedReportOvex(biId);
     const auto answer = [&output](const char* name, bool value, const std::string& why) {
-        output.Explain(std::string("  ") + name + ": " + (value ? "true" : "false") + " (" + why +
-                       ")");
+        output.Explain(std::string("  ") + name + ": " + TrueFalse(value) + " (" + why + ")");
     };
     answer("NeedReportOvex", needOvex, NeedOvexWhy(facts));
     answer("CanReportBI", BigdataReportRouter::CanReportBI(biId), CanReportWhy(facts, true));
     answer("CanReportUlsdk", BigdataReportRouter::CanReportUlsdk(biId), CanReportWhy(facts, false));
-    const bool mapped = facts.mapped;
-    output.Explain("  channels in China: " +
-                   (mapped ? Channels(facts.biSwitch, true, false) : Channels(true, false, false)));
-    output.Explain("  channels overseas: " + (mapped ? Channels(false, true, facts.ulsdkSwitch)
-                                                     : Channels(false, false, true)));
+    // The same questions in either region, for this product's plugins and the event's type.
+    output.Explain("  per region (only NeedReportOvex depends on it):");
+    for (const bool china : {true, false}) {
+        Facts there = facts;
+        there.china = china;
+        output.Explain(std::string(china ? "    in China: " : "    overseas: ") +
+                       "NeedReportOvex " + TrueFalse(there.NeedOvex()) + " (" + NeedOvexWhy(there) +
+                       "), CanReportBI " + TrueFalse(facts.mapped ? facts.biSwitch : true) +
+                       ", CanReportUlsdk " + TrueFalse(facts.mapped ? facts.ulsdkSwitch : true));
+    }
     return needOvex;
 }
 

@@ -1,5 +1,6 @@
 #include "Help.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -8,22 +9,27 @@
 namespace {
 
 constexpr size_t kDefaultWidth = 80;
-constexpr size_t kNarrowest = 40;
+constexpr size_t kNarrowest = 20;
 
-// One line broken into pieces of at most `width` columns, the later ones indented by `indent`.
+// One line broken into pieces of at most `width` columns, the later ones indented by `indent`
+// (less than `width`). Pieces break at blanks; a word longer than a piece breaks after its last
+// "/" that fits, else at the width.
 void WrapLine(const std::string& line, size_t width, size_t indent, std::string& out) {
     std::string rest = line;
     const std::string pad(indent, ' ');
-    bool first = true;
+    size_t from = 0;  // where the piece's own text starts, after its indent
     while (rest.size() > width) {
-        const size_t from = first ? 0 : indent;
         size_t cut = rest.rfind(' ', width);
         while (cut != std::string::npos && cut > from && rest[cut - 1] == ' ') --cut;
-        if (cut == std::string::npos || cut <= from) break;  // one word longer than the line
+        if (cut == std::string::npos || cut <= from) {
+            const size_t slash = rest.rfind('/', width - 1);
+            cut = slash != std::string::npos && slash > from ? slash + 1 : width;
+        }
         out += rest.substr(0, cut) + '\n';
         const size_t next = rest.find_first_not_of(' ', cut);
-        rest = pad + (next == std::string::npos ? std::string() : rest.substr(next));
-        first = false;
+        if (next == std::string::npos) return;
+        rest = pad + rest.substr(next);
+        from = indent;
     }
     out += rest + '\n';
 }
@@ -36,7 +42,9 @@ std::string Wrapped(const std::string& text, size_t width, size_t column) {
     std::string line;
     while (std::getline(lines, line)) {
         const bool item = !line.empty() && line[0] == ' ';
-        WrapLine(line, width, item && column + kNarrowest / 2 < width ? column : 0, out);
+        // An item's continuation starts at the description column, or halfway when that column
+        // would leave too little room.
+        WrapLine(line, width, item ? std::min(column, width / 2) : 0, out);
     }
     if (!text.empty() && text.back() != '\n' && !out.empty()) out.pop_back();
     return out;

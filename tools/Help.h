@@ -23,10 +23,12 @@ class HelpFormatter : public CLI::Formatter {
     size_t width_;
 };
 
-// `text` with each line longer than `width` broken at blanks; the continuation of a line that
-// starts with a blank (an option or a command) starts at the description column `column`.
+// `text` with each line longer than `width` broken at blanks (a word longer than the line broken
+// inside it, after a "/" where one fits); the continuation of a line that starts with a blank (an
+// option or a command) starts at the description column `column`, or at half the width when that
+// is less. No line of the result is longer than `width`.
 std::string Wrapped(const std::string& text, size_t width, size_t column);
 
 // The width help is wrapped to: the terminal's columns when standard output is one, else 80;
-// COLUMNS, when set to a sensible number, wins.
+// COLUMNS, when set to a sensible number (20 or more), wins.
 size_t HelpWidth();

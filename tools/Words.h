@@ -10,3 +10,8 @@
 // True with the words in `words`; false with the reason in `error` (an unclosed quote, a
 // trailing backslash).
 bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error);
+
+// The words joined by single blanks.
+std::string Joined(const std::vector<std::string>& words);
+// The lines of `text`, without their line ends.
+std::vector<std::string> Lines(const std::string& text);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Arguments.h"
+#include "CommandParser.h"
 #include "CommandRunner.h"
 #include "FileUtilControl.h"
 #include "GetEventParamName.h"
@@ -47,7 +49,8 @@ constexpr char kDescription[] =
 constexpr char kFooter[] =
     "One command runs in a process of its own, which starts with nothing loaded unless --init "
     "loads both files first; `run` reads one command per line, all in one process. The tool's "
-    "options go before the command. COMMAND --help (or help COMMAND) tells more.";
+    "options go before the command. COMMAND --help (or help COMMAND) tells more, and the manual "
+    "page bigdata-host(1) tells all.";
 
 constexpr int kFileError = static_cast<int>(CLI::ExitCodes::FileError);
 
@@ -160,8 +163,10 @@ bool RunLines(CommandRunner& runner, Output& output, std::istream& in, bool& any
             reason = reader.Reason();
             return false;
         }
+        // Errors name the line they come from.
+        const std::string at = "line " + std::to_string(reader.LineNumber()) + ": ";
         if (read == LineReader::Read::kTooLong) {
-            output.Error("line " + std::to_string(reader.LineNumber()) + ": out of memory");
+            output.Error(at + "out of memory");
             anyFailed = true;
             continue;
         }
@@ -176,11 +181,12 @@ bool RunLines(CommandRunner& runner, Output& output, std::istream& in, bool& any
         std::vector<std::string> words;
         std::string error;
         if (!SplitWords(line, words, error)) {
-            output.Error(error);
+            output.Error(at + error);
             anyFailed = true;
             continue;
         }
-        const Outcome outcome = runner.Run(words);
+        Outcome outcome = runner.Run(words);
+        if (!outcome.ok) outcome.error = at + outcome.error;
         Print(output, outcome);
         anyFailed = anyFailed || !outcome.ok || outcome.failed;
     }
@@ -197,13 +203,13 @@ int RunMode(CommandRunner& runner, Output& output, const ToolOptions& options) {
         file.open(options.file, std::ios::binary);
         if (!file) {
             const std::string reason = errno != 0 ? std::strerror(errno) : "cannot open it";
-            return Print(output, Failure("cannot read " + name + ": " + reason, kFileError));
+            return Print(output, Fail("cannot read " + name + ": " + reason, kFileError));
         }
     }
     bool anyFailed = false;
     std::string reason;
     if (!RunLines(runner, output, fromStandardInput ? std::cin : file, anyFailed, reason)) {
-        return Print(output, Failure("cannot read " + name + ": " + reason, kFileError));
+        return Print(output, Fail("cannot read " + name + ": " + reason, kFileError));
     }
     return options.strict && anyFailed ? kFailed : 0;
 }

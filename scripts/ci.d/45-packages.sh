@@ -5,16 +5,9 @@
 # config (/etc/BigdataOvexWrapper/config, which the library finds through <libdir>/config), and
 # removes the packages again, also when a step fails. The Windows ZIPs are made in 60-windows.sh.
 #
-# lintian (-I -E --pedantic) must report no error and no warning. The informational tags left,
-# each for a reason:
-#   binary-has-unneeded-section .comment  the compiler's identification; strip keeps it.
-#   hardening-no-bindnow, hardening-no-fortify-functions
-#                       the project builds with its own flags, not with dpkg-buildflags'
-#                       optional hardening (-z now, _FORTIFY_SOURCE).
-#   no-symbols-control-file  the libraries have shlibs files; a symbols file of a C++ interface
-#                       would list mangled names per architecture.
-#   ldconfig-escape     <libdir>/config links to /etc/BigdataOvexWrapper/config: the library
-#                       reads config/ beside itself, and a Debian user edits files under /etc.
+# lintian (-I -E --pedantic) must report no error and no warning; the informational tags it may
+# leave are listed below with their reasons, which the stage prints beside each tag. lintian
+# keeps its scratch files in the stage's own temporary folder, removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
@@ -65,15 +58,34 @@ done
 echo "packages built in $((SECONDS - started)) s"
 
 linted=$SECONDS
+# The informational tags that may stand, each for its reason.
+declare -A reasons=(
+    [binary-has-unneeded-section]="the compiler's identification (.comment), which strip keeps"
+    [hardening-no-bindnow]="the project builds with its own flags, not with dpkg-buildflags' optional hardening (-z now)"
+    [hardening-no-fortify-functions]="the project builds with its own flags, not with dpkg-buildflags' optional hardening (_FORTIFY_SOURCE)"
+    [no-symbols-control-file]="the libraries have shlibs files; a symbols file of a C++ interface would list mangled names per architecture"
+    [ldconfig-escape]="<libdir>/config links to /etc/BigdataOvexWrapper/config: the library reads config/ beside itself, and a Debian user edits files under /etc"
+)
+mkdir "$work/lintian-tmp"
 # lintian warns when run as root; that line is its only output about itself.
-lintian -I -E --pedantic "${debs[@]}" 2>&1 | grep -v '^running with root privileges' |
-    tee "$work/lintian.log" || true
+TMPDIR=$work/lintian-tmp lintian -I -E --pedantic "${debs[@]}" 2>&1 |
+    grep -v '^running with root privileges' > "$work/lintian.log" || true
 if grep -E '^[EW]: ' "$work/lintian.log" > /dev/null; then
+    cat "$work/lintian.log"
     echo "lintian reports errors or warnings (above)"; exit 1
 fi
-unlisted=$(sed -n 's/^I: [^:]*: \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -u |
-    grep -vxE 'binary-has-unneeded-section|hardening-no-bindnow|hardening-no-fortify-functions|no-symbols-control-file|ldconfig-escape' || true)
-[ -z "$unlisted" ] || { echo "lintian tags not explained in this stage: $unlisted"; exit 1; }
+unlisted=()
+while read -r count tag; do
+    if [ -n "${reasons[$tag]:-}" ]; then
+        echo "lintian I: $tag ($count): ${reasons[$tag]}"
+    else
+        unlisted+=("$tag")
+    fi
+done < <(sed -n 's/^I: [^:]*: \([^ ]*\).*/\1/p' "$work/lintian.log" | sort | uniq -c)
+if [ ${#unlisted[@]} -gt 0 ]; then
+    cat "$work/lintian.log"
+    echo "lintian tags without a reason in this stage: ${unlisted[*]}"; exit 1
+fi
 echo "lintian: no error or warning, in $((SECONDS - linted)) s"
 
 "${sudo[@]}" dpkg -i "${debs[@]}" > /dev/null

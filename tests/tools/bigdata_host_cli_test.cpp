@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,7 +205,8 @@ TEST_F(HostToolCliTest, UsageErrorsExit2WithTheUsageLine) {
     EXPECT_TRUE(json.err.empty()) << Joined(json.err);
 }
 
-// Run mode parses each line with the same subcommands: the same errors and the same help.
+// Run mode parses each line with the same subcommands: the same errors (named by their line)
+// and the same help.
 TEST_F(HostToolCliTest, RunModeAnswersAsOneCommandMode) {
     const Lines commands[] = {{"map", "ovex-id"},   {"map", "bi-id", "1.5"},
                               {"map", "frob"},      {"log", "send", "1", "--at", "0"},
@@ -216,7 +219,10 @@ TEST_F(HostToolCliTest, RunModeAnswersAsOneCommandMode) {
         args.insert(args.end(), words.begin(), words.end());
         const Lines out = ToolSession::RunApart(args).out;
         ASSERT_EQ(out.size(), 1u) << Joined(out);
-        expected.push_back(out[0]);
+        const std::string error = R"({"error":")";
+        const std::string line = "line " + std::to_string(expected.size() + 1) + ": ";
+        expected.push_back(out[0].rfind(error, 0) == 0 ? error + line + out[0].substr(error.size())
+                                                       : out[0]);
     }
     // One line per command: the words joined by blanks.
     for (const Lines& words : commands) {
@@ -418,6 +424,25 @@ TEST(HostToolExampleTest, TranscriptShowsSectionsAndEveryAnswersReason) {
     EXPECT_TRUE(Has(out, "# NeedReportOvex: must the event go to Ovex?")) << Joined(out);
     EXPECT_TRUE(Has(out, "event 7100001 reached the event service")) << Joined(out);
     EXPECT_TRUE(Has(out, "event 7100003 reached the event service")) << Joined(out);
+
+    // Every table a log line names (managerInfoMap) and every reserved name a record carries
+    // (NuAppVersion__) is explained in the legend or in a note.
+    const std::regex named(R"(\w+(InfoMap|__)\b)");
+    std::set<std::string> shown;
+    std::set<std::string> explained;
+    bool legend = false;
+    for (const std::string& line : out) {
+        if (line.rfind("=== ", 0) == 0) legend = line == "=== How to read this";
+        const bool note = line.rfind("#", 0) == 0 || (legend && line.rfind("  ", 0) == 0);
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), named);
+             it != std::sregex_iterator(); ++it) {
+            (note ? explained : shown).insert(it->str());
+        }
+    }
+    EXPECT_FALSE(shown.empty());
+    for (const std::string& name : shown) {
+        EXPECT_EQ(explained.count(name), 1u) << name << " is shown but never explained";
+    }
 }
 
 TEST_F(HostToolCliTest, QuietDropsTheLibrarysLogLines) {
@@ -469,6 +494,154 @@ TEST_F(HostToolCliTest, StrictRunFailsWhenAnyCommandFailed) {
 #endif
 #endif
 
+// What a first try without the right words gets: no command at all is a usage error with the
+// whole help on standard error; a check that finds no config names --config-root.
+TEST_F(HostToolCliTest, FirstTriesSayWhatToType) {
+    const ToolSession::Run bare = ToolSession::RunApart({});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_TRUE(bare.out.empty()) << Joined(bare.out);
+    ASSERT_FALSE(bare.err.empty());
+    EXPECT_EQ(bare.err.front(), "error: missing COMMAND");
+    EXPECT_TRUE(Has(bare.err, "Usage: bigdata-host [OPTIONS] COMMAND")) << Joined(bare.err);
+    EXPECT_TRUE(Has(bare.err, "  explain ID [ARG...]")) << Joined(bare.err);
+    EXPECT_EQ(ToolSession::RunApart({"--json", "--quiet"}).out,
+              Lines({R"({"error":"missing COMMAND"})"}));
+
+    const std::string hint = "hint: no config file in " + (config.Root() / "config").string() +
+                             "; --config-root DIR reads DIR/config/ instead";
+    const ToolSession::Run nothing = ToolSession::RunApart(Options({"--quiet", "check"}));
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_TRUE(Has(nothing.err, hint)) << Joined(nothing.err);
+    // Where the files are, the hint would mislead.
+    config.WriteMap(MapFile(MapEntry("619001200", "901")));
+    const ToolSession::Run found = ToolSession::RunApart(Options({"--quiet", "check"}));
+    EXPECT_FALSE(Has(found.err, "hint:")) << Joined(found.err);
+}
+
+// Help at any width from 20 to 200 columns: no line wider, no character lost, and every line of
+// an option's item, continuations included, indented.
+TEST(HostToolHelpTest, HelpWrapsToEveryWidth) {
+    const auto nonBlank = [](const Lines& lines) {
+        std::string text;
+        for (const std::string& line : lines) {
+            for (const char c : line) {
+                if (c != ' ') text += c;
+            }
+        }
+        return text;
+    };
+    for (const std::string command : {"--help", "log send --help", "help check"}) {
+        const auto help = [&command](int width) {
+            Lines lines =
+                Shell("COLUMNS=" + std::to_string(width) + " " + BIGDATA_HOST_TOOL + " " + command);
+            lines.pop_back();  // the exit status
+            return lines;
+        };
+        const std::string whole = nonBlank(help(9999));
+        for (const int width : {20, 23, 30, 35, 40, 50, 51, 60, 72, 80, 101, 120, 160, 200}) {
+            SCOPED_TRACE(command + " at " + std::to_string(width) + " columns");
+            const Lines lines = help(width);
+            EXPECT_EQ(nonBlank(lines), whole);
+            bool inOptions = false;
+            for (const std::string& line : lines) {
+                EXPECT_LE(line.size(), static_cast<size_t>(width)) << line;
+                if (line.empty()) inOptions = false;
+                if (inOptions) {
+                    EXPECT_EQ(line[0], ' ') << line;
+                }
+                if (line == "Options:") inOptions = true;
+            }
+        }
+    }
+}
+
+// The manual page is the tool's reference: each option and each command (with each verb) that the
+// help lists is an item of its own there, and the page has the sections a reader looks for.
+TEST(HostToolManualPageTest, NamesEveryOptionAndCommandTheHelpLists) {
+    std::ifstream file(BIGDATA_MANUAL_PAGE);
+    ASSERT_TRUE(file) << BIGDATA_MANUAL_PAGE;
+    // The heads of the page's items (the line after each .TP), and its section names, as a
+    // reader sees them: no font changes, no quotes around macro arguments, "\-" as "-".
+    Lines heads;
+    Lines sections;
+    bool head = false;
+    for (std::string line; std::getline(file, line);) {
+        std::string plain;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line.compare(i, 2, "\\f") == 0 && i + 2 < line.size()) {
+                i += 2;
+            } else if (line.compare(i, 2, "\\-") == 0) {
+                plain += '-';
+                ++i;
+            } else if (line[i] != '"') {
+                plain += line[i];
+            }
+        }
+        const std::string macro = plain.substr(0, plain.find(' '));
+        const std::string text = plain.find(' ') == std::string::npos
+                                     ? std::string()
+                                     : plain.substr(plain.find(' ') + 1);
+        if (head) heads.push_back(" " + text + " ");
+        head = macro == ".TP";
+        if (macro == ".SH") sections.push_back(text);
+    }
+    const auto hasHead = [&heads](const std::string& start, bool atStart) {
+        return std::any_of(heads.begin(), heads.end(), [&](const std::string& each) {
+            const size_t at = each.find(start);
+            return at != std::string::npos && (!atStart || at == 0);
+        });
+    };
+
+    // Commands, verbs and options from the help of the tool, of each command and of each verb.
+    const auto listed = [](const Lines& words, const std::string& section) {
+        const Lines out = ToolSession::RunApart(words).out;
+        Lines names;
+        bool in = false;
+        for (const std::string& line : out) {
+            if (line.empty()) in = false;
+            if (in && line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ') {
+                names.push_back(line.substr(2, line.find(' ', 2) - 2));
+            }
+            if (line == section + ":") in = true;
+        }
+        return names;
+    };
+    Lines options;
+    const auto addOptions = [&](Lines words) {
+        words.push_back("--help");
+        for (const std::string& names : listed(words, "Options")) {
+            for (size_t from = 0; from < names.size();) {
+                const size_t comma = std::min(names.find(',', from), names.size());
+                options.push_back(names.substr(from, comma - from));
+                from = comma + 1;
+            }
+        }
+    };
+    addOptions({});
+    size_t commands = 0;
+    for (const std::string& command : listed({"--help"}, "Commands")) {
+        ++commands;
+        const Lines verbs = listed({command, "--help"}, "Verbs");
+        if (verbs.empty()) {
+            EXPECT_TRUE(hasHead(" " + command + " ", true)) << command;
+            addOptions({command});
+        }
+        for (const std::string& verb : verbs) {
+            EXPECT_TRUE(hasHead(" " + command + " " + verb + " ", true)) << command << " " << verb;
+            addOptions({command, verb});
+        }
+    }
+    EXPECT_GE(commands, 9u);  // the help was read: map ... run
+    EXPECT_GE(options.size(), 10u);
+    for (const std::string& option : options) {
+        EXPECT_TRUE(hasHead(" " + option + " ", false)) << option;
+    }
+    for (const std::string section :
+         {"OPTIONS", "COMMANDS", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"}) {
+        EXPECT_NE(std::find(sections.begin(), sections.end(), section), sections.end()) << section;
+    }
+}
+
 // A map too large for the memory the tool may take: the command ends in an error, the tool goes on.
 TEST_F(HostToolCliTest, CommandThatRunsOutOfMemoryIsAnError) {
 #ifdef BIGDATA_SANITIZED
@@ -494,7 +667,21 @@ TEST_F(HostToolCliTest, CommandThatRunsOutOfMemoryIsAnError) {
         ToolSession::RunApart(Options({"run"}), "map load\nmap is-bi-mapped 619001200\n", kLimit);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, Lines({"> map load", "> map is-bi-mapped 619001200", "=> false"}));
-    EXPECT_EQ(run.err, Lines({"error: out of memory"}));
+    EXPECT_EQ(run.err, Lines({"error: line 1: out of memory"}));
+
+    // check tells it as a finding of the file, not as an error of the command.
+    const ToolSession::Run check =
+        ToolSession::RunApart(Options({"--json", "--quiet", "check"}), "", kLimit);
+    EXPECT_EQ(check.status, 1) << Joined(check.err);
+    ASSERT_FALSE(check.out.empty());
+    EXPECT_TRUE(
+        check.out.front().rfind(
+            R"({"finding":{"file":")" + config.MapPath().string() +
+                R"(","line":0,"severity":"error","message":"the report map is too large for memory)",
+            0) == 0)
+        << Joined(check.out);
+    EXPECT_FALSE(Has(check.out, R"({"error":)")) << Joined(check.out);
+    EXPECT_EQ(check.out.back(), R"({"result":false})");
 
     // Under the same limit a small map loads: the limit leaves the tool room to work.
     config.WriteMap(MapFile(MapEntry("619001200", "901")));

@@ -123,17 +123,72 @@ TEST_F(HostToolTest, ExplainTellsWhereEachParameterNameComesFrom) {
         }
         return record;
     };
-    ExpectLines(
-        recordLines("explain 619001200 1.0 0 x"),
-        {R"~({"explain":"  BI channel record for Ovex id 901:"})~",
-         R"~({"explain":"    0: \"version\" = \"1.0\" (catalogue)"})~",
-         R"~({"explain":"    1: \"install_result\" = \"0\" (built-in table)"})~",
-         R"~({"explain":"    2: \"\" = \"x\" (no name known)"})~", R"~({"reason":"NeedReportOvex"})~", R"~({"result":false})~"});
-    ExpectLines(
-        recordLines("explain 77 a"),
-        {R"~({"explain":"  BI channel record for Ovex id 902:"})~",
-         R"~({"explain":"    0: \"\" = \"a\" (no name known)"})~", R"~({"reason":"NeedReportOvex"})~", R"~({"result":false})~"});
+    ExpectLines(recordLines("explain 619001200 1.0 0 x"),
+                {R"~({"explain":"  BI channel record for Ovex id 901:"})~",
+                 R"~({"explain":"    0: \"version\" = \"1.0\" (catalogue)"})~",
+                 R"~({"explain":"    1: \"install_result\" = \"0\" (built-in table)"})~",
+                 R"~({"explain":"    2: \"\" = \"x\" (no name known)"})~",
+                 R"~({"reason":"NeedReportOvex"})~", R"~({"result":false})~"});
+    ExpectLines(recordLines("explain 77 a"),
+                {R"~({"explain":"  BI channel record for Ovex id 902:"})~",
+                 R"~({"explain":"    0: \"\" = \"a\" (no name known)"})~",
+                 R"~({"reason":"NeedReportOvex"})~", R"~({"result":false})~"});
     EXPECT_EQ(tool.Finish(), 0);
+}
+
+// explain's per-region lines give what the router would answer there, for the product's plugins
+// and the event's type, as need-ovex answers in that region.
+TEST_F(HostToolTest, ExplainPerRegionAnswersAsTheRouterWould) {
+    config.WriteMap(MapFile(MapEntry("500", "1", "true", "false") + MapEntry("501", "2")));
+    config.WriteCatalogue(kCatalogue);
+    struct Case {
+        std::string id;
+        bool plugin;
+        std::string china;
+        std::string overseas;
+    };
+    const std::string noPlugin = R"(false (the product lacks the \"BigData\" plugin))";
+    // 500 type 4, mapped with BI off; 501 type 2; 504 neither listed nor mapped.
+    const Case cases[] = {
+        {"500", false, noPlugin + ", CanReportBI false, CanReportUlsdk true",
+         noPlugin + ", CanReportBI false, CanReportUlsdk true"},
+        {"500", true,
+         R"(true (plugin \"BigData\" present, type 4 has the China bit (4), mapped to Ovex id 1), CanReportBI false, CanReportUlsdk true)",
+         "false (type 4 lacks the overseas bit (2)), CanReportBI false, CanReportUlsdk true"},
+        {"501", true,
+         "false (type 2 lacks the China bit (4)), CanReportBI true, CanReportUlsdk true",
+         R"(true (plugin \"BigData\" present, type 2 has the overseas bit (2), mapped to Ovex id 2), CanReportBI true, CanReportUlsdk true)"},
+        {"504", true,
+         "false (the catalogue does not list it, so type 0 lacks the China bit (4)), CanReportBI "
+         "true, CanReportUlsdk true",
+         "false (the catalogue does not list it, so type 0 lacks the overseas bit (2)), "
+         "CanReportBI true, CanReportUlsdk true"},
+    };
+    for (const Case& c : cases) {
+        for (const bool china : {true, false}) {
+            SCOPED_TRACE(c.id + (c.plugin ? " with" : " without") + " the plugin" +
+                         (china ? ", China" : ", overseas"));
+            Lines extra;
+            if (c.plugin) extra = {"--plugin", "BigData"};
+            if (china) extra.insert(extra.end(), {"--property", "KTLoginGuide=china"});
+            ToolSession tool(Options(extra));
+            Lines regions;
+            for (const std::string& line : tool.Send("explain " + c.id)) {
+                if (line.find("    in China: ") != std::string::npos ||
+                    line.find("    overseas: ") != std::string::npos) {
+                    regions.push_back(line);
+                }
+            }
+            ExpectLines(regions,
+                        {R"~({"explain":"    in China: NeedReportOvex )~" + c.china + "\"}",
+                         R"~({"explain":"    overseas: NeedReportOvex )~" + c.overseas + "\"}"});
+            // The line of the product's own region agrees with the router.
+            const std::string& own = china ? c.china : c.overseas;
+            ExpectLines({tool.Send("router need-ovex " + c.id).back()},
+                        {std::string(R"~({"result":)~") + own.substr(0, own.find(' ')) + "}"});
+            EXPECT_EQ(tool.Finish(), 0);
+        }
+    }
 }
 
 // Whatever follows the id of `bi report` and `explain`, and the BI id of `log send`, is a value
@@ -219,7 +274,7 @@ TEST_F(HostToolTest, LogMessageTakesOneParameterSource) {
         {R"~({"result":{"eventClass":7,"biId":"719","sendStatus":0,"reserved":0,"reservedText":"","appVersion":"","filePaths":[],"extraFilePaths":[],"timestamp":"<TS>","jsonParams":"{\"a\":1}","indexedParams":[],"namedParams":[]}})~"});
     ExpectLines(
         tool.Send("log send 500 --at x=1"),
-        {R"~({"error":"log send: --at: takes POS=VALUE with POS a 32-bit decimal integer, not x=1"})~"});
+        {R"~({"error":"line 8: log send: --at: takes POS=VALUE with POS a 32-bit decimal integer, not x=1"})~"});
     EXPECT_EQ(tool.Finish(), 0);
 }
 
@@ -299,11 +354,11 @@ TEST_F(HostToolTest, RunModeSplitsWordsAndGoesOnAfterErrors) {
     };
     Lines lines;
     EXPECT_EQ(ToolSession::RunOnce(Options({"run", script.string()}), lines), 0);
-    ExpectLines(lines,
-                {R"~({"result":false})~", R"~({"error":"unknown command: frobnicate now"})~",
-                 R"~({"error":"unclosed double quote"})~",
-                 R"~({"error":"map bi-id: OVEX: 12x is not a 32-bit decimal integer"})~",
-                 logGet(R"(a b\"c)", R"($x\\y)"), logGet("\xef\xbf\xbd", "")});
+    ExpectLines(
+        lines, {R"~({"result":false})~", R"~({"error":"line 4: unknown command: frobnicate now"})~",
+                R"~({"error":"line 5: unclosed double quote"})~",
+                R"~({"error":"line 6: map bi-id: OVEX: 12x is not a 32-bit decimal integer"})~",
+                logGet(R"(a b\"c)", R"($x\\y)"), logGet("\xef\xbf\xbd", "")});
 }
 
 // 0 an answer, 1 a command that ran and failed, 2 words that make no command, 103 a FILE of

@@ -1,0 +1,15 @@
+# Writes the README's first C++ block (between "```cpp" and the next "```") to OUT, so that the
+# host code a reader copies is the code the test builds. Run as: cmake -DREADME=... -DOUT=... -P
+file(READ ${README} text)
+string(FIND "${text}" "```cpp\n" start)
+if(start EQUAL -1)
+    message(FATAL_ERROR "${README} has no ```cpp block")
+endif()
+math(EXPR start "${start} + 7")
+string(SUBSTRING "${text}" ${start} -1 rest)
+string(FIND "${rest}" "```" end)
+if(end EQUAL -1)
+    message(FATAL_ERROR "the ```cpp block of ${README} is not closed")
+endif()
+string(SUBSTRING "${rest}" 0 ${end} code)
+file(WRITE ${OUT} "${code}")
