@@ -66,6 +66,7 @@ install(TARGETS BigdataOvexWrapper
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(FILES
     include/BigdataOvexWrapper/BigdataMapUtil.h
+    include/BigdataOvexWrapper/BigdataOvexWrapperAbi.h
     include/BigdataOvexWrapper/BigdataReportRouter.h
     include/BigdataOvexWrapper/LogInfo.h
     include/BigdataOvexWrapper/NuBiDataReportWrapper.h
@@ -73,6 +74,7 @@ install(FILES
     include/BigdataOvexWrapper/UploadChannel.h
     include/BigdataOvexWrapper/ZerelDataReportWrapper.h
     ${PROJECT_BINARY_DIR}/generated/BigdataOvexWrapperExport.h
+    ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER}
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT development)
 # BigdataMapUtil.h holds the map's locks by value.
 install(FILES platform/port/SrwLock.h platform/port/ThreadAnnotations.h platform/port/TicketMutex.h
