@@ -102,6 +102,12 @@ endif()
 install(EXPORT BigdataOvexWrapperTargets
     NAMESPACE BigdataOvexWrapper::
     DESTINATION ${BIGDATA_INSTALL_CMAKEDIR} COMPONENT development)
+# The package stops a Debug host configuration on Microsoft's debug runtime that has no Debug DLL.
+if(MSVC)
+    set(BIGDATA_PACKAGE_MSVC_ABI TRUE)
+else()
+    set(BIGDATA_PACKAGE_MSVC_ABI FALSE)
+endif()
 configure_package_config_file(
     ${PROJECT_SOURCE_DIR}/cmake/BigdataOvexWrapperConfig.cmake.in
     ${PROJECT_BINARY_DIR}/BigdataOvexWrapperConfig.cmake
