@@ -74,8 +74,18 @@ install(FILES
     include/BigdataOvexWrapper/UploadChannel.h
     include/BigdataOvexWrapper/ZerelDataReportWrapper.h
     ${PROJECT_BINARY_DIR}/generated/BigdataOvexWrapperExport.h
-    ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER}
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT development)
+# The settings of the configuration installed (cmake/Abi.cmake).
+if(CMAKE_CONFIGURATION_TYPES)
+    install(FILES ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER_DEBUG}
+        DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} CONFIGURATIONS Debug COMPONENT development)
+    install(FILES ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER}
+        DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} CONFIGURATIONS Release RelWithDebInfo MinSizeRel
+        COMPONENT development)
+else()
+    install(FILES ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER}
+        DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT development)
+endif()
 # BigdataMapUtil.h holds the map's locks by value.
 install(FILES platform/port/SrwLock.h platform/port/ThreadAnnotations.h platform/port/TicketMutex.h
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR}/port COMPONENT development)
