@@ -10,8 +10,14 @@
 #       the DLL (MinGW: with the compiler runtime DLLs it needs), its import library, headers,
 #       CMake and pkg-config files, example config, schemas, licence, README.txt;
 #   BigdataOvexWrapper-<version>-win64-<abi>-dev.zip  for working without the platform: the
-#       stand-in DLLs with their import libraries, headers and CMake targets, and bigdata-host.exe.
-# Both unpack into one folder (no top-level folder of their own).
+#       stand-in DLLs with their import libraries, headers and CMake targets, and bigdata-host.exe;
+#       an addition to the SDK ZIP, whose licence files cover its binaries too;
+#   BigdataOvexWrapper-<version>-win64-msvc-symbols.zip  (Microsoft ABI, in a configuration that
+#       links with debug information: the msvc preset's RelWithDebInfo) the DLL's PDB, for
+#       symbolising the crash dumps of the released DLL. A ZIP of its own, kept with the release
+#       and never shipped to users: neither host teams who only build against the SDK nor those
+#       who work with the stand-ins need it, and it is larger than the DLL.
+# All unpack into one folder (no top-level folder of their own), and no file is in two of them.
 set(CPACK_PACKAGE_NAME BigdataOvexWrapper)
 set(CPACK_PACKAGE_VENDOR "BigdataOvexWrapper developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -35,10 +41,18 @@ if(WIN32)
     if(TARGET bigdata-host)
         list(APPEND CPACK_COMPONENTS_ALL tool)
     endif()
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" bigdata_config)
+    if(MSVC AND CMAKE_SHARED_LINKER_FLAGS_${bigdata_config} MATCHES "[-/][Dd][Ee][Bb][Uu][Gg]")
+        install(FILES $<TARGET_PDB_FILE:BigdataOvexWrapper> DESTINATION ${CMAKE_INSTALL_BINDIR}
+            COMPONENT symbols EXCLUDE_FROM_ALL)
+        list(APPEND CPACK_COMPONENTS_ALL symbols)
+    endif()
     foreach(component IN LISTS CPACK_COMPONENTS_ALL)
         string(TOUPPER ${component} upper)
         if(component MATCHES "^(library|development)$")
             set(CPACK_COMPONENT_${upper}_GROUP sdk)
+        elseif(component STREQUAL symbols)
+            set(CPACK_COMPONENT_${upper}_GROUP symbols)
         else()
             set(CPACK_COMPONENT_${upper}_GROUP dev)
         endif()

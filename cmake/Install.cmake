@@ -190,16 +190,11 @@ if(WIN32)
         COMPONENT standins EXCLUDE_FROM_ALL)
     if(BIGDATA_MSVC_SYSROOT)
         # The Microsoft-ABI binaries hold the STL's separately compiled parts (cmake/msvc), which
-        # are plain Apache-2.0: each ZIP carries its licence and notice.
-        foreach(component IN ITEMS library standins)
-            set(bigdata_stl_all)
-            if(component STREQUAL standins)
-                set(bigdata_stl_all ${bigdata_standins_all})
-            endif()
-            foreach(file IN ITEMS LICENSE NOTICE)
-                install(FILES ${BIGDATA_MSVC_STL}/${file}.txt DESTINATION .
-                    RENAME ${file}-microsoft-stl.txt COMPONENT ${component} ${bigdata_stl_all})
-            endforeach()
+        # are plain Apache-2.0: the SDK ZIP carries its licence and notice, once for the
+        # development ZIP's binaries too, which are unpacked into the same folder.
+        foreach(file IN ITEMS LICENSE NOTICE)
+            install(FILES ${BIGDATA_MSVC_STL}/${file}.txt DESTINATION .
+                RENAME ${file}-microsoft-stl.txt COMPONENT library)
         endforeach()
     endif()
 else()

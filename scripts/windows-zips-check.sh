@@ -4,12 +4,15 @@
 #   scripts/windows-zips-check.sh BUILD_DIR
 #
 # cpack -G ZIP in BUILD_DIR (as the README says) gives
-# BigdataOvexWrapper-<version>-win64-<abi>-sdk.zip and -dev.zip (abi: mingw or msvc). The script
-# checks what each holds (the SDK: the DLL, its import library, headers, CMake and pkg-config
-# files, example config, schemas, licence and README, and no stand-in; the development ZIP: the
-# stand-ins and bigdata-host.exe; for msvc both with the licence and notice of Microsoft's STL),
-# that the binaries are stripped (no debug sections, no symbol table, no PDB files) and that
-# bigdata-host.exe exports nothing. It then unpacks the SDK ZIP alone into a fresh folder and
+# BigdataOvexWrapper-<version>-win64-<abi>-sdk.zip and -dev.zip (abi: mingw or msvc), and for
+# msvc -symbols.zip. The script checks what each holds (the SDK: the DLL, its import library,
+# headers, CMake and pkg-config files, example config, schemas, licence and README, for msvc with
+# the licence and notice of Microsoft's STL, and no stand-in; the development ZIP: the stand-ins
+# and bigdata-host.exe; the symbols ZIP: the DLL's PDB alone), that no file is in two of them
+# (they are unpacked into one folder), that the binaries are stripped (no debug sections, no
+# symbol table, no PDB files outside the symbols ZIP), that the PDB is the DLL's (the GUID and
+# age of the DLL's CodeView record are the PDB's) and names an exported function at its address,
+# and that bigdata-host.exe exports nothing. It then unpacks the SDK ZIP alone into a fresh folder and
 # builds examples/host against it with the build's own toolchain file (and the toolchain's
 # settings from the build's cache, those that the toolchain names in BIGDATA_TOOLCHAIN_SETTINGS),
 # unpacks both ZIPs into another fresh folder and builds the host once more against that, where it
@@ -53,6 +56,7 @@ rm -f "$build"/BigdataOvexWrapper-*-win64-*.zip
 (cd "$build" && cpack -G ZIP > "$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
 sdk=("$build"/BigdataOvexWrapper-*-win64-*-sdk.zip)
 dev=("$build"/BigdataOvexWrapper-*-win64-*-dev.zip)
+symbols=("$build"/BigdataOvexWrapper-*-win64-*-symbols.zip)
 [ -f "${sdk[0]}" ] && [ -f "${dev[0]}" ] ||
     { echo "cpack made no SDK and development ZIP:"; cat "$work/cpack.log"; exit 1; }
 abi=$(basename "${sdk[0]}" | sed -E 's/.*-win64-([a-z]+)-sdk\.zip$/\1/')
@@ -60,9 +64,11 @@ case $abi in
     mingw) import=lib/libBigdataOvexWrapper.dll.a
         runtime=(bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll)
         notices=() ;;
-    # The STL's separately compiled parts are in the binaries of both ZIPs.
+    # The STL's separately compiled parts are in the binaries of both ZIPs; its licence and
+    # notice are in the SDK ZIP, which the development ZIP is unpacked with.
     msvc) import=lib/BigdataOvexWrapper.lib; runtime=()
-        notices=(LICENSE-microsoft-stl.txt NOTICE-microsoft-stl.txt) ;;
+        notices=(LICENSE-microsoft-stl.txt NOTICE-microsoft-stl.txt)
+        [ -f "${symbols[0]}" ] || { echo "cpack made no symbols ZIP:"; cat "$work/cpack.log"; exit 1; } ;;
     *) echo "unknown ABI in $(basename "${sdk[0]}")"; exit 1 ;;
 esac
 echo "windows ZIPs ($abi): $(basename "${sdk[0]}") $(du -h "${sdk[0]}" | cut -f1)," \
@@ -87,23 +93,62 @@ if cmake -E tar tf "${sdk[0]}" | grep -E '(Zerel|Loglet|KtFileUtil|Prodfit)\.(dl
 fi
 expect "${dev[0]}" bin/Loglet.dll bin/KtFileUtil.dll bin/Zerel.dll bin/Prodfit.dll \
     bin/bigdata-host.exe include/BigdataOvexWrapper/platform/ZerelControl.h \
-    lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperStandinsTargets.cmake README-dev.txt \
-    "${notices[@]}"
+    lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperStandinsTargets.cmake README-dev.txt
 if cmake -E tar tf "${dev[0]}" | grep -E 'BigdataOvexWrapper\.dll$'; then
     echo "$(basename "${dev[0]}") holds the library itself"; exit 1
 fi
+zips=("${sdk[0]}" "${dev[0]}")
+if [ "$abi" = msvc ]; then
+    zips+=("${symbols[0]}")
+    [ "$(cmake -E tar tf "${symbols[0]}" | grep -v '/$')" = bin/BigdataOvexWrapper.pdb ] ||
+        { echo "$(basename "${symbols[0]}") holds other than bin/BigdataOvexWrapper.pdb"; exit 1; }
+fi
+
+# One folder takes them all: no file (licences included) is in two ZIPs, so unpacking one over
+# another never asks whether to replace a file.
+twice=$(for zip in "${zips[@]}"; do cmake -E tar tf "$zip" | grep -v '/$' | sort -u; done | sort | uniq -d)
+[ -z "$twice" ] || { echo "files in more than one ZIP:"; echo "$twice"; exit 1; }
 
 # Stripped, and programs export nothing. A stripped PE file has no .debug_ sections (DWARF, as
 # GCC and lld-link's /DEBUG:DWARF write them) and no symbol table; lld-link keeps CodeView debug
-# information in a PDB file beside the binary, which no ZIP may hold.
+# information in a PDB file beside the binary, which only the symbols ZIP holds.
 for zip in "${sdk[0]}" "${dev[0]}"; do
     if cmake -E tar tf "$zip" | grep -iE '\.pdb$'; then
         echo "$(basename "$zip") holds debug information files"; exit 1
     fi
 done
-mkdir "$work/sdk" "$work/run"
+mkdir "$work/sdk" "$work/run" "$work/symbols"
 (cd "$work/sdk" && cmake -E tar xf "${sdk[0]}")
 (cd "$work/run" && cmake -E tar xf "${sdk[0]}" && cmake -E tar xf "${dev[0]}")
+
+# The symbols ZIP's PDB is the DLL's: the DLL's debug directory names the PDB file alone (no build
+# machine's path) with the GUID and age that the PDB's info stream has, and the PDB, found beside
+# the DLL as a debugger finds it, names an exported function at the address the export gives.
+if [ "$abi" = msvc ]; then
+    (cd "$work/symbols" && cmake -E tar xf "${sdk[0]}" && cmake -E tar xf "${symbols[0]}")
+    dll=$work/symbols/bin/BigdataOvexWrapper.dll
+    pdb=$work/symbols/bin/BigdataOvexWrapper.pdb
+    debug=$(llvm-readobj-19 --coff-debug-directory "$dll")
+    summary=$(llvm-pdbutil-19 dump --summary "$pdb")
+    named=$(sed -n 's/^ *PDBFileName: //p' <<< "$debug")
+    [ "$named" = BigdataOvexWrapper.pdb ] ||
+        { echo "the DLL's debug directory names the PDB \"$named\", not the file alone"; exit 1; }
+    value() { sed -n "s/^ *$1: //p"; }
+    dll_id="$(value PDBGUID <<< "$debug") $(value PDBAge <<< "$debug")"
+    pdb_id="$(value GUID <<< "$summary") $(value Age <<< "$summary")"
+    [ "$dll_id" = "$pdb_id" ] && [ "$dll_id" != " " ] ||
+        { echo "the PDB ($pdb_id) is not the DLL's ($dll_id)"; exit 1; }
+    export_name='?GetInstance@BigdataMapUtil@@SAAEAV1@XZ'
+    rva=$(llvm-readobj-19 --coff-exports "$dll" | grep -A1 -xF "  Name: $export_name" |
+        sed -n 's/^ *RVA: //p')
+    base=$(llvm-readobj-19 --file-headers "$dll" | sed -n 's/^ *ImageBase: //p')
+    [ -n "$rva" ] && [ -n "$base" ] || { echo "no export $export_name in the DLL"; exit 1; }
+    address=$(printf '0x%x' $((base + rva)))
+    resolved=$(cd "$work" && llvm-symbolizer-19 --obj="$dll" --no-demangle "$address" 2>&1 | head -1)
+    [ "$resolved" = "$export_name" ] ||
+        { echo "the PDB names $address (export $export_name) \"$resolved\""; exit 1; }
+    echo "symbols: the PDB matches the DLL ($dll_id) and names $export_name"
+fi
 objdump=$(cache CMAKE_OBJDUMP)
 [ -x "$objdump" ] || objdump=$(command -v llvm-objdump-19 || command -v objdump)
 for binary in "$work"/run/bin/*.dll "$work/run/bin/bigdata-host.exe"; do

@@ -49,7 +49,12 @@ set(CMAKE_MT "")
 # Headers: ours first (the compiler runtime's, and the fixes over Wine's), then the STL's, then
 # Wine's C runtime and Windows headers. /X: nothing from the INCLUDE environment variable.
 # WINE_UNICODE_NATIVE: WCHAR is wchar_t, as in the Windows SDK. The STL's vectorized algorithms
-# are not used (cmake/msvc/CMakeLists.txt says why).
+# are not used (cmake/msvc/CMakeLists.txt says why). _DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR: the
+# STL's mutexes and condition variables are initialised by the runtime DLL (_Mtx_init_in_situ,
+# _Cnd_init_in_situ), as every msvcp140.dll since 14.0 does, rather than constant-initialised in a
+# layout that only msvcp140.dll 14.40 and later understand; the binaries then run with every
+# Visual C++ 2015-2022 runtime. /guard:cf: Control Flow Guard (checked indirect calls, and the
+# linker's tables of valid targets, which cmake/msvc/crt/loadcfg.cpp hands to the loader).
 set(_bigdata_includes
     ${_bigdata_root}/cmake/msvc/include ${BIGDATA_MSVC_STL}/stl/inc
     ${BIGDATA_WINE_INCLUDE}/msvcrt ${BIGDATA_WINE_INCLUDE}/windows)
@@ -57,7 +62,8 @@ set(_bigdata_flags "--target=x86_64-pc-windows-msvc -fms-compatibility-version=1
 foreach(_bigdata_dir IN LISTS _bigdata_includes)
     string(APPEND _bigdata_flags " /imsvc ${_bigdata_dir}")
 endforeach()
-string(APPEND _bigdata_flags " -DWINE_UNICODE_NATIVE -D_USE_STD_VECTOR_ALGORITHMS=0")
+string(APPEND _bigdata_flags " -DWINE_UNICODE_NATIVE -D_USE_STD_VECTOR_ALGORITHMS=0"
+    " -D_DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR /guard:cf")
 set(CMAKE_C_FLAGS_INIT "${_bigdata_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${_bigdata_flags}")
 # llvm-rc preprocesses with clang; it finds the Windows headers through /I.
@@ -86,6 +92,11 @@ set(BIGDATA_MSVC_SYSROOT ${CMAKE_BINARY_DIR}/msvc-sysroot CACHE PATH
     "Build folder of the sysroot project (cmake/msvc), built by this file")
 get_property(_bigdata_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
 if(NOT _bigdata_in_try_compile)
+    # As many parallel jobs as the build scripts' BIGDATA_JOBS says, else Ninja's default.
+    set(_bigdata_jobs)
+    if("$ENV{BIGDATA_JOBS}" MATCHES "^[1-9][0-9]*$")
+        set(_bigdata_jobs --parallel $ENV{BIGDATA_JOBS})
+    endif()
     execute_process(
         COMMAND ${CMAKE_COMMAND} -S ${_bigdata_root}/cmake/msvc -B ${BIGDATA_MSVC_SYSROOT} -G Ninja
             -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_LIST_FILE} -DBIGDATA_MSVC_BOOTSTRAP=ON
@@ -95,7 +106,7 @@ if(NOT _bigdata_in_try_compile)
             -DCMAKE_BUILD_TYPE=Release
         OUTPUT_VARIABLE _bigdata_out ERROR_VARIABLE _bigdata_out RESULT_VARIABLE _bigdata_result)
     if(_bigdata_result EQUAL 0)
-        execute_process(COMMAND ${CMAKE_COMMAND} --build ${BIGDATA_MSVC_SYSROOT}
+        execute_process(COMMAND ${CMAKE_COMMAND} --build ${BIGDATA_MSVC_SYSROOT} ${_bigdata_jobs}
             OUTPUT_VARIABLE _bigdata_out ERROR_VARIABLE _bigdata_out RESULT_VARIABLE _bigdata_result)
     endif()
     if(NOT _bigdata_result EQUAL 0)
@@ -104,9 +115,13 @@ if(NOT _bigdata_in_try_compile)
 endif()
 
 # Link against the sysroot: the compiler's objects ask for msvcrt.lib, oldnames.lib and (through
-# the STL's headers) msvcprt.lib, which the sysroot provides; no manifest tool here.
+# the STL's headers) msvcprt.lib, which the sysroot provides; no manifest tool here. /guard:cf:
+# the Control Flow Guard tables and the image's GUARD_CF flag. /PDBALTPATH: the debug directory
+# names the PDB file alone, not the build machine's path to it, so that a debugger finds it beside
+# the binary or in a symbol path.
 foreach(_bigdata_kind IN ITEMS EXE SHARED MODULE)
-    set(CMAKE_${_bigdata_kind}_LINKER_FLAGS_INIT "/LIBPATH:${BIGDATA_MSVC_SYSROOT}/lib /MANIFEST:NO")
+    set(CMAKE_${_bigdata_kind}_LINKER_FLAGS_INIT
+        "/LIBPATH:${BIGDATA_MSVC_SYSROOT}/lib /MANIFEST:NO /guard:cf /PDBALTPATH:%_PDB%")
 endforeach()
 set(CMAKE_CXX_STANDARD_LIBRARIES "kernel32.lib user32.lib advapi32.lib" CACHE STRING "Libraries linked into every program and DLL")
 set(CMAKE_C_STANDARD_LIBRARIES "kernel32.lib user32.lib advapi32.lib" CACHE STRING "Libraries linked into every program and DLL")

@@ -73,6 +73,60 @@ void ReadElf(const Bytes& file, Image& image) {
     image.elf = true;
 }
 
+// The import table, the load configuration directory and the debug directory's CodeView record
+// of a PE32+ image whose optional header starts at `optional`.
+template <typename FileOffset>
+void ReadPeDetails(const Bytes& file, uint64_t optional, const FileOffset& fileOffset,
+                   PeDetails& pe) {
+    const auto directory = [&](unsigned index) { return file.U(optional + 112 + 8 * index, 4); };
+    const auto directorySize = [&](unsigned index) {
+        return file.U(optional + 116 + 8 * index, 4);
+    };
+    const uint64_t imageBase = file.U(optional + 24, 8);
+    pe.dllCharacteristics = static_cast<uint16_t>(file.U(optional + 70, 2));
+
+    if (const uint64_t importRva = directory(1)) {
+        for (uint64_t entry = fileOffset(importRva); file.Has(entry, 20) && file.U(entry + 12, 4);
+             entry += 20) {
+            const std::string dll = file.Text(fileOffset(file.U(entry + 12, 4)));
+            const uint64_t thunks = file.U(entry, 4) ? file.U(entry, 4) : file.U(entry + 16, 4);
+            for (uint64_t at = fileOffset(thunks); file.Has(at, 8) && file.U(at, 8); at += 8) {
+                const uint64_t thunk = file.U(at, 8);
+                const uint64_t hint = thunk >> 63 ? UINT64_MAX : fileOffset(thunk & 0x7fffffff);
+                pe.imports.push_back(Import{dll, hint == UINT64_MAX
+                                                     ? "#" + std::to_string(thunk & 0xffff)
+                                                     : file.Text(hint + 2)});  // after the hint
+            }
+        }
+    }
+
+    if (const uint64_t config = directory(10) ? fileOffset(directory(10)) : 0) {
+        pe.loadConfigSize = static_cast<uint32_t>(file.U(config, 4));
+        // A field counts only where the structure's own size covers it.
+        const auto field = [&](uint64_t offset, unsigned width) {
+            return offset + width <= pe.loadConfigSize ? file.U(config + offset, width) : 0;
+        };
+        pe.securityCookie = field(88, 8);
+        pe.guardCheckFunctionPointer = field(112, 8);
+        pe.guardDispatchFunctionPointer = field(120, 8);
+        pe.guardFunctionCount = field(136, 8);
+        pe.guardFlags = static_cast<uint32_t>(field(144, 4));
+        const uint64_t cookie =
+            pe.securityCookie >= imageBase ? fileOffset(pe.securityCookie - imageBase) : UINT64_MAX;
+        pe.cookieInImage = file.Has(cookie, 8);
+        pe.cookieValue = file.U(cookie, 8);
+    }
+
+    constexpr uint64_t kCodeView = 2;
+    const uint64_t debug = directory(6) ? fileOffset(directory(6)) : UINT64_MAX;
+    for (uint64_t at = debug; file.Has(at, 28) && at + 28 <= debug + directorySize(6); at += 28) {
+        const uint64_t record = file.U(at + 24, 4);
+        if (file.U(at + 12, 4) == kCodeView && file.U(record, 4) == 0x53445352) {  // "RSDS"
+            pe.pdbPath = file.Text(record + 24);  // after the GUID (16 bytes) and the age (4)
+        }
+    }
+}
+
 void ReadPe(const Bytes& file, Image& image) {
     const uint64_t pe = file.U(0x3c, 4);
     if (file.U(pe, 4) != 0x4550) return;  // "PE\0\0"
@@ -90,6 +144,7 @@ void ReadPe(const Bytes& file, Image& image) {
         return UINT64_MAX;
     };
     image.read = true;
+    ReadPeDetails(file, optional, fileOffset, image.pe);
     const uint64_t exportRva = file.U(optional + 112, 4);
     if (exportRva == 0) return;
     const uint64_t directory = fileOffset(exportRva);
