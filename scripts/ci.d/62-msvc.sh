@@ -53,4 +53,6 @@ bigdata_wine_restarts
 zips=$SECONDS
 BIGDATA_WINE=$wine scripts/windows-zips-check.sh "$build" || { bigdata_wine_logs; exit 1; }
 echo "msvc ZIPs: $((SECONDS - zips)) s"
+# Both configurations in one prefix, each host configuration with its own DLL.
+scripts/windows-configs-check.sh "$build"
 echo "msvc stage passed in $((SECONDS - started)) s"
