@@ -15,7 +15,7 @@
 // the library's build. _GLIBCXX_ASSERTIONS only adds checks and changes no layout; it is free.
 #pragma once
 
-#include <string>  // the standard library's configuration macros (and, for Microsoft's STL, its records)
+#include <string>  // the standard library's configuration macros and (Microsoft's STL) records
 
 #if defined(_MSC_VER)
 #if defined(_DEBUG)
