@@ -66,6 +66,7 @@ install(TARGETS BigdataOvexWrapper
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(FILES
     include/BigdataOvexWrapper/BigdataMapUtil.h
+    include/BigdataOvexWrapper/BigdataOvexWrapperAbi.h
     include/BigdataOvexWrapper/BigdataReportRouter.h
     include/BigdataOvexWrapper/LogInfo.h
     include/BigdataOvexWrapper/NuBiDataReportWrapper.h
@@ -74,6 +75,17 @@ install(FILES
     include/BigdataOvexWrapper/ZerelDataReportWrapper.h
     ${PROJECT_BINARY_DIR}/generated/BigdataOvexWrapperExport.h
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT development)
+# The settings of the configuration installed (cmake/Abi.cmake).
+if(CMAKE_CONFIGURATION_TYPES)
+    install(FILES ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER_DEBUG}
+        DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} CONFIGURATIONS Debug COMPONENT development)
+    install(FILES ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER}
+        DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} CONFIGURATIONS Release RelWithDebInfo MinSizeRel
+        COMPONENT development)
+else()
+    install(FILES ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER}
+        DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT development)
+endif()
 # BigdataMapUtil.h holds the map's locks by value.
 install(FILES platform/port/SrwLock.h platform/port/ThreadAnnotations.h platform/port/TicketMutex.h
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR}/port COMPONENT development)
@@ -100,6 +112,12 @@ endif()
 install(EXPORT BigdataOvexWrapperTargets
     NAMESPACE BigdataOvexWrapper::
     DESTINATION ${BIGDATA_INSTALL_CMAKEDIR} COMPONENT development)
+# The package stops a Debug host configuration on Microsoft's debug runtime that has no Debug DLL.
+if(MSVC)
+    set(BIGDATA_PACKAGE_MSVC_ABI TRUE)
+else()
+    set(BIGDATA_PACKAGE_MSVC_ABI FALSE)
+endif()
 configure_package_config_file(
     ${PROJECT_SOURCE_DIR}/cmake/BigdataOvexWrapperConfig.cmake.in
     ${PROJECT_BINARY_DIR}/BigdataOvexWrapperConfig.cmake

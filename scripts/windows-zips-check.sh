@@ -175,8 +175,8 @@ for name in $(cache BIGDATA_TOOLCHAIN_SETTINGS | tr ';' ' '); do
     settings+=("-D$name=$(cache "$name")")
 done
 build_host() {
-    local name=$1 prefix=$2
-    cmake -S examples/host -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    local name=$1 prefix=$2 config=${3:-Release}
+    cmake -S examples/host -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE="$config" \
         ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} "${settings[@]}" \
         -DBigdataOvexWrapper_DIR="$prefix/lib/cmake/BigdataOvexWrapper" > "$work/$name.log" ||
         { cat "$work/$name.log"; exit 1; }
@@ -185,6 +185,20 @@ build_host() {
 }
 build_host example-host "$work/sdk"
 build_host example-host-records "$work/run"
+# A Debug host configuration of the release DLL: on MinGW, and on Microsoft's ABI with the release
+# runtime (the toolchain's), it builds and runs; on Microsoft's ABI with the debug runtime it stops
+# at configure time, naming the ways out.
+build_host example-host-debug "$work/sdk" Debug
+if [ "$abi" = msvc ]; then
+    if cmake -S examples/host -B "$work/debug-runtime" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_FLAGS_DEBUG="/Zi /Od -D_DEBUG" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        "${settings[@]}" -DBigdataOvexWrapper_DIR="$work/sdk/lib/cmake/BigdataOvexWrapper" \
+        > "$work/debug-runtime.log" 2>&1; then
+        echo "a Debug host on the debug runtime configured against the release DLL alone"; exit 1
+    fi
+    grep -q "has only the release DLL" "$work/debug-runtime.log" ||
+        { cat "$work/debug-runtime.log"; exit 1; }
+fi
 
 # Run beside the DLLs of both ZIPs, with the example config where the library reads it. (The
 # programs end their lines with CR LF.)
@@ -193,6 +207,9 @@ output=$(wine_run "$work/run/bin/example-host.exe" | tr -d '\r') || { echo "$out
 echo "$output"
 [ "$(grep -c '^event [0-9]* sent$' <<< "$output")" -eq 1 ] ||
     { echo "the example host built against the SDK ZIP did not report its event"; exit 1; }
+output=$(wine_run "$work/run/bin/example-host-debug.exe" | tr -d '\r') || { echo "$output"; exit 1; }
+[ "$(grep -c '^event [0-9]* sent$' <<< "$output")" -eq 1 ] ||
+    { echo "the Debug example host built against the SDK ZIP did not report its event"; exit 1; }
 output=$(wine_run "$work/run/bin/example-host-records.exe" | tr -d '\r') || { echo "$output"; exit 1; }
 echo "$output"
 [ "$(grep -c 'reached the event service$' <<< "$output")" -eq 1 ] ||

@@ -40,4 +40,6 @@ bigdata_wine_restarts
 zips=$SECONDS
 BIGDATA_WINE=$wine scripts/windows-zips-check.sh "$build" || { bigdata_wine_logs; exit 1; }
 echo "windows ZIPs: $((SECONDS - zips)) s"
+# Both configurations in one prefix, each host configuration with its own DLL.
+scripts/windows-configs-check.sh "$build"
 echo "windows stage passed in $((SECONDS - started)) s"
