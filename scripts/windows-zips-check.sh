@@ -88,11 +88,16 @@ expect "${sdk[0]}" bin/BigdataOvexWrapper.dll "$import" "${runtime[@]}" \
     lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperConfig.cmake \
     lib/pkgconfig/BigdataOvexWrapper.pc share/BigdataOvexWrapper/examples/config/bigdata_map.xml \
     share/BigdataOvexWrapper/schema/bigdata_map.xsd LICENSE README.txt "${notices[@]}"
-if cmake -E tar tf "${sdk[0]}" | grep -E '(Zerel|Loglet|KtFileUtil|Prodfit)\.(dll|lib|dll\.a)$|Control\.h$|\.exe$'; then
+# The stand-ins, as standins/CMakeLists.txt lists them.
+IFS=';' read -r -a standins <<< "$(cache BIGDATA_STANDINS)"
+[ ${#standins[@]} -gt 0 ] || { echo "no BIGDATA_STANDINS in $build/CMakeCache.txt"; exit 1; }
+standin_dlls=("${standins[@]/#/bin/}")
+standin_dlls=("${standin_dlls[@]/%/.dll}")
+if cmake -E tar tf "${sdk[0]}" |
+    grep -E "($(IFS='|'; echo "${standins[*]}"))\.(dll|lib|dll\.a)\$|Control\.h\$|\.exe\$"; then
     echo "$(basename "${sdk[0]}") holds stand-ins or programs"; exit 1
 fi
-expect "${dev[0]}" bin/Loglet.dll bin/KtFileUtil.dll bin/Zerel.dll bin/Prodfit.dll \
-    bin/bigdata-host.exe include/BigdataOvexWrapper/platform/ZerelControl.h \
+expect "${dev[0]}" "${standin_dlls[@]}" bin/bigdata-host.exe include/BigdataOvexWrapper/platform/ZerelControl.h \
     lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperStandinsTargets.cmake README-dev.txt
 if cmake -E tar tf "${dev[0]}" | grep -E 'BigdataOvexWrapper\.dll$'; then
     echo "$(basename "${dev[0]}") holds the library itself"; exit 1
