@@ -37,7 +37,8 @@ if(WIN32)
     set(CPACK_SYSTEM_NAME win64-${bigdata_abi})
     set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-    set(CPACK_COMPONENTS_ALL library development loglet ktfileutil zerel prodfit standins)
+    string(TOLOWER "${BIGDATA_STANDINS}" bigdata_standin_components)
+    set(CPACK_COMPONENTS_ALL library development ${bigdata_standin_components} standins)
     if(TARGET bigdata-host)
         list(APPEND CPACK_COMPONENTS_ALL tool)
     endif()
@@ -87,7 +88,7 @@ foreach(component package IN ZIP_LISTS BIGDATA_DEBIAN_COMPONENTS BIGDATA_DEBIAN_
     set(CPACK_DEBIAN_${upper}_PACKAGE_NAME ${package})
 endforeach()
 
-set(bigdata_standin_components loglet ktfileutil zerel prodfit)
+string(TOLOWER "${BIGDATA_STANDINS}" bigdata_standin_components)
 set(CPACK_COMPONENT_LIBRARY_DEPENDS config ${bigdata_standin_components})
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
 set(CPACK_COMPONENT_STANDINS_DEPENDS development ${bigdata_standin_components})
@@ -97,7 +98,8 @@ set(CPACK_DEBIAN_STANDINS_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_CONFIG_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
 # The shared libraries tell ldconfig; the config package marks its files in /etc as conffiles.
-foreach(upper LIBRARY LOGLET KTFILEUTIL ZEREL PRODFIT)
+foreach(component IN ITEMS library ${bigdata_standin_components})
+    string(TOUPPER ${component} upper)
     set(CPACK_DEBIAN_${upper}_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
 endforeach()
 set(CPACK_DEBIAN_CONFIG_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/conffiles)
@@ -122,22 +124,13 @@ ${bigdata_about}\n.\n\
 This package holds the report map and the event catalogue in\n\
 /etc/BigdataOvexWrapper/config, as an example to edit, and links the\n\
 folder where the library looks for them to it.")
-set(CPACK_DEBIAN_LOGLET_DESCRIPTION "stand-in for the platform logger library\n\
-${bigdata_standin_about}\n.\n\
-This package holds the logger stand-in, which writes the log lines to\n\
-standard error.")
-set(CPACK_DEBIAN_KTFILEUTIL_DESCRIPTION "stand-in for the platform file utility library\n\
-${bigdata_standin_about}\n.\n\
-This package holds the file utility stand-in: XML reading, JSON splitting\n\
-and path resolution.")
-set(CPACK_DEBIAN_ZEREL_DESCRIPTION "stand-in for the platform event service library\n\
-${bigdata_standin_about}\n.\n\
-This package holds the event service stand-in, which hands each record\n\
-to a sink of the host's choice.")
-set(CPACK_DEBIAN_PRODFIT_DESCRIPTION "stand-in for the platform product adaptation library\n\
-${bigdata_standin_about}\n.\n\
-This package holds the product adaptation stand-in, which answers plugin\n\
-and property queries as its host sets them.")
+# Each stand-in's summary and what its package holds are given where it is defined.
+foreach(standin IN LISTS BIGDATA_STANDINS)
+    string(TOUPPER ${standin} upper)
+    get_target_property(summary ${standin} BIGDATA_PACKAGE_SUMMARY)
+    get_target_property(about ${standin} BIGDATA_PACKAGE_ABOUT)
+    set(CPACK_DEBIAN_${upper}_DESCRIPTION "${summary}\n${bigdata_standin_about}\n.\n${about}")
+endforeach()
 set(CPACK_DEBIAN_STANDINS_DESCRIPTION "development files of the platform stand-ins\n\
 ${bigdata_standin_about}\n.\n\
 This package holds their headers, control headers, CMake targets and\n\

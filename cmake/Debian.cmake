@@ -13,19 +13,20 @@ file(CREATE_LINK ${BIGDATA_DEBIAN_CONFIG_DIR} ${PROJECT_BINARY_DIR}/debian/confi
 install(FILES ${PROJECT_BINARY_DIR}/debian/config
     DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT config EXCLUDE_FROM_ALL)
 
-# Package names, by component; runtime libraries are named after their SONAME.
-set(BIGDATA_DEBIAN_COMPONENTS library development config loglet ktfileutil zerel prodfit standins
-    tool)
-set(BIGDATA_DEBIAN_PACKAGES
-    libbigdataovexwrapper${PROJECT_VERSION_MAJOR}
-    libbigdataovexwrapper-dev
-    bigdataovexwrapper-config
-    libloglet${PROJECT_VERSION_MAJOR}
-    libktfileutil${PROJECT_VERSION_MAJOR}
-    libzerel${PROJECT_VERSION_MAJOR}
-    libprodfit${PROJECT_VERSION_MAJOR}
-    bigdataovexwrapper-standins-dev
-    bigdataovexwrapper-tool)
+# Package names, by component; runtime libraries are named after their SONAME. Cached, for the
+# packages stage to read.
+set(components library development config)
+set(packages libbigdataovexwrapper${PROJECT_VERSION_MAJOR} libbigdataovexwrapper-dev
+    bigdataovexwrapper-config)
+foreach(standin IN LISTS BIGDATA_STANDINS)
+    string(TOLOWER ${standin} component)
+    list(APPEND components ${component})
+    list(APPEND packages lib${component}${PROJECT_VERSION_MAJOR})
+endforeach()
+list(APPEND components standins tool)
+list(APPEND packages bigdataovexwrapper-standins-dev bigdataovexwrapper-tool)
+set(BIGDATA_DEBIAN_COMPONENTS ${components} CACHE INTERNAL "Install components packed for Debian")
+set(BIGDATA_DEBIAN_PACKAGES ${packages} CACHE INTERNAL "Their Debian packages, in that order")
 
 set(BIGDATA_PACKAGE_CONTACT
     "BigdataOvexWrapper maintainers <maintainers@users.noreply.c-seed-aee3a81e.example>"

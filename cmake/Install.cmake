@@ -8,11 +8,11 @@
 #   config       (Debian packages only) the example config as conffiles in
 #                /etc/BigdataOvexWrapper/config/, and the link <libdir>/config to that folder, which
 #                is where the library looks;
-#   loglet, ktfileutil, zerel, prodfit
+#   one per stand-in (BIGDATA_STANDINS, standins/CMakeLists.txt), named as its folder
 #                our stand-ins for the platform libraries, one shared library each;
 #   standins     their import libraries or .so links, their declarations and control headers in
-#                include/BigdataOvexWrapper/platform/, their CMake targets BigdataOvexWrapper::Loglet,
-#                ... and BigdataOvexWrapper-Standins.pc;
+#                include/BigdataOvexWrapper/platform/, their CMake targets
+#                BigdataOvexWrapper::<stand-in> and BigdataOvexWrapper-Standins.pc;
 #   tool         bin/bigdata-host (on Debian with its manual page).
 #
 # Hosts include <BigdataOvexWrapper/...> only: every target's include folder is include/.
@@ -40,7 +40,9 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME development)
 set(BIGDATA_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/BigdataOvexWrapper)
 set(BIGDATA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/BigdataOvexWrapper)
 set(BIGDATA_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/BigdataOvexWrapper)
-set(BIGDATA_STANDIN_TARGETS Loglet KtFileUtil Zerel Prodfit)
+# The stand-ins' libraries as the pkg-config file names them.
+list(TRANSFORM BIGDATA_STANDINS PREPEND -l OUTPUT_VARIABLE bigdata_standin_libs)
+list(JOIN bigdata_standin_libs " " bigdata_standin_libs)
 
 # Installed binaries find the project's libraries beside themselves (libraries) or in the library
 # folder (the tool), wherever the prefix is.
@@ -50,7 +52,7 @@ else()
     set(bigdata_origin $ORIGIN)
 endif()
 if(NOT WIN32)
-    set_target_properties(BigdataOvexWrapper ${BIGDATA_STANDIN_TARGETS} PROPERTIES
+    set_target_properties(BigdataOvexWrapper ${BIGDATA_STANDINS} PROPERTIES
         INSTALL_RPATH ${bigdata_origin})
     if(TARGET bigdata-host)
         set_target_properties(bigdata-host PROPERTIES
@@ -66,6 +68,7 @@ install(TARGETS BigdataOvexWrapper
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(FILES
     include/BigdataOvexWrapper/BigdataMapUtil.h
+    include/BigdataOvexWrapper/BigdataOvexWrapperAbi.h
     include/BigdataOvexWrapper/BigdataReportRouter.h
     include/BigdataOvexWrapper/LogInfo.h
     include/BigdataOvexWrapper/NuBiDataReportWrapper.h
@@ -74,6 +77,17 @@ install(FILES
     include/BigdataOvexWrapper/ZerelDataReportWrapper.h
     ${PROJECT_BINARY_DIR}/generated/BigdataOvexWrapperExport.h
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT development)
+# The settings of the configuration installed (cmake/Abi.cmake).
+if(CMAKE_CONFIGURATION_TYPES)
+    install(FILES ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER_DEBUG}
+        DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} CONFIGURATIONS Debug COMPONENT development)
+    install(FILES ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER}
+        DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} CONFIGURATIONS Release RelWithDebInfo MinSizeRel
+        COMPONENT development)
+else()
+    install(FILES ${PROJECT_BINARY_DIR}/generated/${BIGDATA_SETTINGS_HEADER}
+        DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR} COMPONENT development)
+endif()
 # BigdataMapUtil.h holds the map's locks by value.
 install(FILES platform/port/SrwLock.h platform/port/ThreadAnnotations.h platform/port/TicketMutex.h
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR}/port COMPONENT development)
@@ -100,6 +114,12 @@ endif()
 install(EXPORT BigdataOvexWrapperTargets
     NAMESPACE BigdataOvexWrapper::
     DESTINATION ${BIGDATA_INSTALL_CMAKEDIR} COMPONENT development)
+# The package stops a Debug host configuration on Microsoft's debug runtime that has no Debug DLL.
+if(MSVC)
+    set(BIGDATA_PACKAGE_MSVC_ABI TRUE)
+else()
+    set(BIGDATA_PACKAGE_MSVC_ABI FALSE)
+endif()
 configure_package_config_file(
     ${PROJECT_SOURCE_DIR}/cmake/BigdataOvexWrapperConfig.cmake.in
     ${PROJECT_BINARY_DIR}/BigdataOvexWrapperConfig.cmake
@@ -126,8 +146,11 @@ install(FILES ${PROJECT_BINARY_DIR}/BigdataOvexWrapper-Standins.pc
     DESTINATION ${bigdata_pc_dir} COMPONENT standins ${bigdata_standins_all})
 
 # The stand-ins, one component each, and their development files.
-foreach(target IN LISTS BIGDATA_STANDIN_TARGETS)
+set(bigdata_standin_headers)
+foreach(target IN LISTS BIGDATA_STANDINS)
     string(TOLOWER ${target} component)
+    get_target_property(headers ${target} BIGDATA_HEADERS)
+    list(APPEND bigdata_standin_headers ${headers})
     install(TARGETS ${target}
         EXPORT BigdataOvexWrapperStandinsTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component} ${bigdata_standins_all}
@@ -135,22 +158,7 @@ foreach(target IN LISTS BIGDATA_STANDIN_TARGETS)
             NAMELINK_COMPONENT standins
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standins ${bigdata_standins_all})
 endforeach()
-install(FILES
-    platform/FileInfo.h
-    platform/JsonSdk.h
-    platform/KtLogger.h
-    platform/KtXml.h
-    platform/TvaSoftShelf.h
-    platform/Zerel.h
-    standins/ktfileutil/FileUtilControl.h
-    standins/loglet/LogletControl.h
-    standins/prodfit/ProdfitControl.h
-    standins/zerel/ZerelControl.h
-    ${PROJECT_BINARY_DIR}/generated/BigdataOvexWrapperExport.h
-    ${PROJECT_BINARY_DIR}/generated/KtFileUtilExport.h
-    ${PROJECT_BINARY_DIR}/generated/LogletExport.h
-    ${PROJECT_BINARY_DIR}/generated/ProdfitExport.h
-    ${PROJECT_BINARY_DIR}/generated/ZerelExport.h
+install(FILES ${bigdata_standin_headers} ${PROJECT_BINARY_DIR}/generated/BigdataOvexWrapperExport.h
     DESTINATION ${BIGDATA_INSTALL_INCLUDEDIR}/platform
     COMPONENT standins ${bigdata_standins_all})
 install(EXPORT BigdataOvexWrapperStandinsTargets

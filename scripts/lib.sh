@@ -193,7 +193,8 @@ bigdata_stage_vendor() {
 # tinyxml2's sources (bigdata_stage_vendor) and CMAKE_ARGS, builds, runs the whole suite under Wine
 # and prints the skip reasons, requires that the test runner's own check ran (tests/runner: planted
 # faults that must fail through wine-run.sh), calls the function CHECKS (the stage's own checks;
-# none for "") with BUILD, then makes and tries the ZIPs (scripts/windows-zips-check.sh). Prints
+# none for "") with BUILD, then makes and tries the ZIPs (scripts/windows-zips-check.sh) and
+# installs both configurations into one prefix (scripts/windows-configs-check.sh). Prints
 # the time of each step, and what Wine said when a step fails. Exits on failure.
 bigdata_windows_stage() {
     local name=$1 preset=$2 build=$3 checks=$4
@@ -233,6 +234,8 @@ bigdata_windows_stage() {
     zips=$SECONDS
     BIGDATA_WINE=$wine scripts/windows-zips-check.sh "$build" || { bigdata_wine_logs; exit 1; }
     echo "$name ZIPs: $((SECONDS - zips)) s"
+    # Both configurations in one prefix, each host configuration with its own DLL.
+    scripts/windows-configs-check.sh "$build"
     echo "$name stage passed in $((SECONDS - started)) s"
 }
 

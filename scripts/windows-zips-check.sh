@@ -17,10 +17,9 @@
 # toolchain file (and the toolchain's settings from the build's cache, those that the toolchain
 # names in BIGDATA_TOOLCHAIN_SETTINGS), unpacks both ZIPs into another fresh folder and builds the
 # host once more against that, where it finds the stand-ins and shows the records that reach the
-# event service. It puts the example
-# config in bin\config there and runs both hosts and `bigdata-host.exe check` under Wine, the
-# development ZIP supplying the stand-ins: each host must report its one event, and exactly one
-# record must reach the service.
+# event service. It puts the example config in bin\config there and runs both hosts and
+# `bigdata-host.exe check` under Wine, the development ZIP supplying the stand-ins: each host must
+# report its one event, and exactly one record must reach the service.
 #
 # Wine: BIGDATA_WINE (default: Debian's wine64 launcher), through cmake/toolchains/wine-run.sh, in
 # the caller's WINEPREFIX; without one, in a fresh prefix of its own that is removed at the end.
@@ -92,11 +91,16 @@ expect "${sdk[0]}" bin/BigdataOvexWrapper.dll "$import" "${runtime[@]}" \
     lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperConfig.cmake \
     lib/pkgconfig/BigdataOvexWrapper.pc share/BigdataOvexWrapper/examples/config/bigdata_map.xml \
     share/BigdataOvexWrapper/schema/bigdata_map.xsd LICENSE README.txt "${notices[@]}"
-if cmake -E tar tf "${sdk[0]}" | grep -E '(Zerel|Loglet|KtFileUtil|Prodfit)\.(dll|lib|dll\.a)$|Control\.h$|\.exe$'; then
+# The stand-ins, as standins/CMakeLists.txt lists them.
+IFS=';' read -r -a standins <<< "$(cache BIGDATA_STANDINS)"
+[ ${#standins[@]} -gt 0 ] || { echo "no BIGDATA_STANDINS in $build/CMakeCache.txt"; exit 1; }
+standin_dlls=("${standins[@]/#/bin/}")
+standin_dlls=("${standin_dlls[@]/%/.dll}")
+if cmake -E tar tf "${sdk[0]}" |
+    grep -E "($(IFS='|'; echo "${standins[*]}"))\.(dll|lib|dll\.a)\$|Control\.h\$|\.exe\$"; then
     echo "$(basename "${sdk[0]}") holds stand-ins or programs"; exit 1
 fi
-expect "${dev[0]}" bin/Loglet.dll bin/KtFileUtil.dll bin/Zerel.dll bin/Prodfit.dll \
-    bin/bigdata-host.exe include/BigdataOvexWrapper/platform/ZerelControl.h \
+expect "${dev[0]}" "${standin_dlls[@]}" bin/bigdata-host.exe include/BigdataOvexWrapper/platform/ZerelControl.h \
     lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperStandinsTargets.cmake README-dev.txt \
     LICENSE-tinyxml2.txt
 if cmake -E tar tf "${dev[0]}" | grep -E 'BigdataOvexWrapper\.dll$'; then
@@ -177,8 +181,8 @@ for name in $(cache BIGDATA_TOOLCHAIN_SETTINGS | tr ';' ' '); do
     settings+=("-D$name=$(cache "$name")")
 done
 build_host() {
-    local name=$1 prefix=$2
-    cmake -S examples/host -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    local name=$1 prefix=$2 config=${3:-Release}
+    cmake -S examples/host -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE="$config" \
         ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} "${settings[@]}" \
         -DBigdataOvexWrapper_DIR="$prefix/lib/cmake/BigdataOvexWrapper" > "$work/$name.log" ||
         { cat "$work/$name.log"; exit 1; }
@@ -187,6 +191,20 @@ build_host() {
 }
 build_host example-host "$work/sdk"
 build_host example-host-records "$work/run"
+# A Debug host configuration of the release DLL: on MinGW, and on Microsoft's ABI with the release
+# runtime (the toolchain's), it builds and runs; on Microsoft's ABI with the debug runtime it stops
+# at configure time, naming the ways out.
+build_host example-host-debug "$work/sdk" Debug
+if [ "$abi" = msvc ]; then
+    if cmake -S examples/host -B "$work/debug-runtime" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_FLAGS_DEBUG="/Zi /Od -D_DEBUG" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        "${settings[@]}" -DBigdataOvexWrapper_DIR="$work/sdk/lib/cmake/BigdataOvexWrapper" \
+        > "$work/debug-runtime.log" 2>&1; then
+        echo "a Debug host on the debug runtime configured against the release DLL alone"; exit 1
+    fi
+    grep -q "has only the release DLL" "$work/debug-runtime.log" ||
+        { cat "$work/debug-runtime.log"; exit 1; }
+fi
 
 # Run beside the DLLs of both ZIPs, with the example config where the library reads it. (The
 # programs end their lines with CR LF.)
@@ -195,6 +213,9 @@ output=$(wine_run "$work/run/bin/example-host.exe" | tr -d '\r') || { echo "$out
 echo "$output"
 [ "$(grep -c '^event [0-9]* sent$' <<< "$output")" -eq 1 ] ||
     { echo "the example host built against the SDK ZIP did not report its event"; exit 1; }
+output=$(wine_run "$work/run/bin/example-host-debug.exe" | tr -d '\r') || { echo "$output"; exit 1; }
+[ "$(grep -c '^event [0-9]* sent$' <<< "$output")" -eq 1 ] ||
+    { echo "the Debug example host built against the SDK ZIP did not report its event"; exit 1; }
 output=$(wine_run "$work/run/bin/example-host-records.exe" | tr -d '\r') || { echo "$output"; exit 1; }
 echo "$output"
 [ "$(grep -c 'reached the event service$' <<< "$output")" -eq 1 ] ||

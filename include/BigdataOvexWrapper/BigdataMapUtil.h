@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "BigdataOvexWrapperAbi.h"
 #include "BigdataOvexWrapperExport.h"
 #include "ReportInfo.h"
 #include "port/SrwLock.h"
@@ -68,6 +69,12 @@ class BIGDATA_OVEX_API BigdataMapUtil {
     bool ReadFromReportNode(KtXmlElement& node) BIGDATA_REQUIRES(reloadMutex);
     void ClearStoredContent() BIGDATA_REQUIRES(lock, reloadMutex);
 
+    // The members' types are not exported: hosts never construct, copy or destroy the instance,
+    // which lives in the DLL, so Microsoft's compiler's warning C4251 about them does not apply.
+#if defined(_MSC_VER)
+#pragma warning(push)
+#pragma warning(disable : 4251)
+#endif
     // Loads and reloads, one at a time in the order they were called. State below is protected by
     // reloadMutex.
     port::TicketMutex reloadMutex;
@@ -85,4 +92,7 @@ class BIGDATA_OVEX_API BigdataMapUtil {
     std::map<int, std::string> ovexToBiMap BIGDATA_GUARDED_BY(lock);
     std::map<std::string, ReportInfo> reportInfoMap BIGDATA_GUARDED_BY(lock);
     port::SrwLock lock;
+#if defined(_MSC_VER)
+#pragma warning(pop)
+#endif
 };

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "BigdataOvexWrapperAbi.h"
 #include "BigdataOvexWrapperExport.h"
 #include "UploadChannel.h"
 

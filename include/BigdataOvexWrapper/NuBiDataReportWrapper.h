@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BigdataOvexWrapperAbi.h"
 #include "BigdataOvexWrapperExport.h"
 
 class BIGDATA_OVEX_API NuBiDataReportWrapper {

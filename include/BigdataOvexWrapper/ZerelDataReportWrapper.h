@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "BigdataOvexWrapperAbi.h"
 #include "BigdataOvexWrapperExport.h"
 #include "LogInfo.h"
 

@@ -27,6 +27,29 @@ cmake -S examples/host -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$work/host" -j "$(bigdata_jobs)"
 "$work/host/example-host"
 
+# Both configurations in one prefix: a Debug host of the release library alone takes the release
+# library; with a Debug build of the library installed beside it (named with a d), each host
+# configuration links its own. ($1: the host's configuration, $2: the library it must need.)
+config_host() {
+    cmake -S examples/host -B "$work/host-$1" -G Ninja -DCMAKE_BUILD_TYPE="$1" \
+        -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+    cmake --build "$work/host-$1" -j "$(bigdata_jobs)" >/dev/null
+    needed=$(readelf -d "$work/host-$1/example-host" | grep -o 'libBigdataOvexWrapperd\?\.so[.0-9]*')
+    [ "$needed" = "$2" ] || { echo "a $1 host links $needed, not $2"; exit 1; }
+    "$work/host-$1/example-host" >/dev/null
+}
+config_host Debug libBigdataOvexWrapper.so.1
+cmake -S . -B "$build-debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBIGDATA_BUILD_TESTS=OFF \
+    -DBIGDATA_BUILD_TOOLS=OFF -DBIGDATA_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build-debug" -j "$(bigdata_jobs)" --target BigdataOvexWrapper >/dev/null
+for component in library development; do
+    cmake --install "$build-debug" --prefix "$prefix" --component $component >/dev/null
+done
+config_host Debug libBigdataOvexWrapperd.so.1
+config_host Release libBigdataOvexWrapper.so.1
+config_host RelWithDebInfo libBigdataOvexWrapper.so.1
+echo "install: Debug and release libraries in one prefix, each host configuration links its own"
+
 # A host built with pkg-config alone.
 cat > "$work/pc-host.cpp" <<'HOST'
 #include <BigdataOvexWrapper/BigdataMapUtil.h>

@@ -20,9 +20,9 @@ started=$SECONDS
 work=$(mktemp -d)
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-packages=(libbigdataovexwrapper1 libbigdataovexwrapper-dev bigdataovexwrapper-config
-    libloglet1 libktfileutil1 libzerel1 libprodfit1 bigdataovexwrapper-standins-dev
-    bigdataovexwrapper-tool)
+# Every package the build makes, as cmake/Debian.cmake names them.
+IFS=';' read -r -a packages <<< "$(bigdata_cache "$build" BIGDATA_DEBIAN_PACKAGES)"
+[ ${#packages[@]} -gt 0 ] || { echo "no BIGDATA_DEBIAN_PACKAGES in $build/CMakeCache.txt"; exit 1; }
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }

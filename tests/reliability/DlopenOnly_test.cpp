@@ -6,8 +6,8 @@
 // counters are handed back through it), and its unload must give the key back: the rounds are
 // more than the 1,024 keys a process has, and the host must still get a key of its own after them.
 #include <dlfcn.h>
-#include <pthread.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,12 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The modules that must be gone once the host module and the library are closed.
-const char* const kModules[] = {"libBigdataOvexWrapper.so.1",
-                                "libLoglet.so.1",
-                                "libKtFileUtil.so.1",
-                                "libZerel.so.1",
-                                "libProdfit.so.1",
-                                BIGDATA_UNLOAD_PROBE};
+const char* const kModules[] = {BIGDATA_LIBRARY_SONAME, "libLoglet.so.1",  "libKtFileUtil.so.1",
+                                "libZerel.so.1",        "libProdfit.so.1", BIGDATA_UNLOAD_PROBE};
 
 bool IsLoaded(const std::string& module) {
     void* still = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
