@@ -177,6 +177,10 @@ if(WIN32)
         COMPONENT development)
     install(FILES cmake/windows/README-dev.txt DESTINATION . RENAME README-dev.txt
         COMPONENT standins EXCLUDE_FROM_ALL)
+    # The file utility stand-in holds tinyxml2 (standins/ktfileutil), which only the development
+    # ZIP carries.
+    install(FILES ${BIGDATA_TINYXML2}/LICENSE.txt DESTINATION . RENAME LICENSE-tinyxml2.txt
+        COMPONENT standins ${bigdata_standins_all})
     if(BIGDATA_MSVC_SYSROOT)
         # The Microsoft-ABI binaries hold the STL's separately compiled parts (cmake/msvc), which
         # are plain Apache-2.0: the SDK ZIP carries its licence and notice, once for the

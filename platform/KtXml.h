@@ -9,10 +9,11 @@
 
 #include "KtFileUtilExport.h"
 
-// The parser behind the handles (KtXmlParserElement, KtXmlParserDocument): tinyxml2 on POSIX
-// systems; on Windows the stand-in's own reader and document model, which keeps to the same rules.
-// CMake copies the system's KtXmlParser_<system>.h to KtXmlParser.h.
-#include "KtXmlParser.h"
+// The parser behind the handles, on every system.
+namespace tinyxml2 {
+class XMLElement;
+class XMLDocument;
+}  // namespace tinyxml2
 
 // Result of KtXMLDocument::LoadFile: 0 is success, any other value a failure.
 typedef int KtXmlError;
@@ -20,7 +21,7 @@ typedef int KtXmlError;
 class KTFILEUTIL_API KtXmlElement {
   public:
     KtXmlElement() = default;
-    KtXmlElement(KtXmlParserElement* element) : element_(element) {}
+    KtXmlElement(tinyxml2::XMLElement* element) : element_(element) {}
 
     // The first child element named `name`, or a null handle.
     KtXmlElement FirstNode(const std::string& name) const;
@@ -32,7 +33,7 @@ class KTFILEUTIL_API KtXmlElement {
 
   private:
     friend class KtXmlNative;  // the stand-in's own access to the parser's element
-    KtXmlParserElement* element_ = nullptr;
+    tinyxml2::XMLElement* element_ = nullptr;
 };
 
 class KTFILEUTIL_API KtXMLDocument {
@@ -50,5 +51,5 @@ class KTFILEUTIL_API KtXMLDocument {
     KtXmlElement RootElement();
 
   private:
-    KtXmlParserDocument* document_;
+    tinyxml2::XMLDocument* document_;
 };

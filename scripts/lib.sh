@@ -118,12 +118,18 @@ bigdata_wine_start() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
     bigdata_wine_work=$work
     trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+    # Everything temporary of the stage in `work`, which the trap removes: Debian's Wine keeps
+    # its server's socket folder in TMPDIR (a wine-XXXXXX folder that outlives the server), and
+    # wine-run.sh and the ZIP check their files.
+    mkdir "$work/tmp"
+    export TMPDIR=$work/tmp
     export WINEPREFIX=$bigdata_wine_work/prefix WINEARCH=win64 WINEDEBUG=-all
     # Wine names files in the locale's character set; the tests' non-ASCII folder names need
     # UTF-8, whatever locale the stage starts in.
     export LC_ALL=C.UTF-8
-    # No Mono or Gecko: nothing here needs them, and the prefix must not try to fetch them.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko: nothing here needs them, and the prefix must not try to fetch them. No
+    # crash debugger: when it answers a crash, the program often exits with status 0.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     # wine-run.sh notes here each program it started again after Wine failed to start it.
     export BIGDATA_WINE_RUN_LOG=$bigdata_wine_work/wine-run.log
     # The prefix is made by one boot, which runs as soon as the first program starts in the new
@@ -159,6 +165,78 @@ bigdata_wine_restarts() {
         echo "programs started again after Wine failed to start them:"
         cat "$BIGDATA_WINE_RUN_LOG"
     fi
+}
+
+# Finds the vendored sources SUBDIR for a stage: the folder that the variable VAR names when set,
+# else ../shared/vendor/SUBDIR beside the checkout (in a clone of a local checkout that has none
+# beside it, the one beside that checkout). Sets `vendor` to it when FILE is in it. Otherwise the
+# stage fails in CI (CI=true) and is skipped elsewhere, with one line that says so:
+# bigdata_stage_vendor STAGE VAR SUBDIR FILE WHAT.
+bigdata_stage_vendor() {
+    local stage=$1 var=$2 sub=$3 file=$4 what=$5 origin
+    vendor=${!var:-$(cd .. && pwd)/shared/vendor/$sub}
+    origin=$(git remote get-url origin 2>/dev/null || true)
+    if [ -z "${!var:-}" ] && [ ! -f "$vendor/$file" ] && [ -d "$origin" ]; then
+        vendor=$(cd "$origin/.." && pwd)/shared/vendor/$sub
+    fi
+    [ -f "$vendor/$file" ] && return 0
+    if [ "${CI:-}" = true ]; then
+        echo "$stage stage: $what not found in $vendor ($var)" >&2
+        exit 1
+    fi
+    echo "$stage stage SKIPPED: $what not found in $vendor (set $var)"
+    exit 0
+}
+
+# What both Windows stages do: bigdata_windows_stage NAME PRESET BUILD CHECKS [CMAKE_ARGS...].
+# Starts Wine (bigdata_wine_start, folder bigdata-NAME), configures the preset in BUILD with
+# tinyxml2's sources (bigdata_stage_vendor) and CMAKE_ARGS, builds, runs the whole suite under Wine
+# and prints the skip reasons, requires that the test runner's own check ran (tests/runner: planted
+# faults that must fail through wine-run.sh), calls the function CHECKS (the stage's own checks;
+# none for "") with BUILD, then makes and tries the ZIPs (scripts/windows-zips-check.sh) and
+# installs both configurations into one prefix (scripts/windows-configs-check.sh). Prints
+# the time of each step, and what Wine said when a step fails. Exits on failure.
+bigdata_windows_stage() {
+    local name=$1 preset=$2 build=$3 checks=$4
+    shift 4
+    local started=$SECONDS tinyxml2 tested zips runner
+    bigdata_stage_vendor "$name" BIGDATA_TINYXML2 tinyxml2 tinyxml2.cpp "tinyxml2's sources"
+    tinyxml2=$vendor
+    bigdata_wine_start "bigdata-$name"
+
+    # The README's steps: the preset, then a build, then (below) cpack -G ZIP in the build folder.
+    cmake --preset "$preset" -B "$build" -DBIGDATA_WINE="$wine" -DBIGDATA_TINYXML2="$tinyxml2" "$@"
+    cmake --build "$build" -j "$(bigdata_jobs)" --target BigdataOvexWrapper bigdata_test_support
+    # Test discovery runs each test program under Wine, so the prefix must be ready from here on.
+    wait "$bigdata_wine_boot" || { bigdata_wine_logs; echo "wine prefix creation failed"; exit 1; }
+    cmake --build "$build" -j "$(bigdata_jobs)" || { bigdata_wine_logs; exit 1; }
+    echo "$name build: $((SECONDS - started)) s"
+
+    tested=$SECONDS
+    (cd "$build" && ctest -j "$(bigdata_jobs)" --output-on-failure) || { bigdata_wine_logs; exit 1; }
+    bigdata_skip_reasons "$build"
+    runner=$(cd "$build" && ctest -N -L '^runner$' | sed -n 's/^Total Tests: //p')
+    if [ "${runner:-0}" -lt 5 ]; then
+        echo "$name stage: the test runner's own check (tests/runner) has ${runner:-no} tests, not 5"
+        exit 1
+    fi
+    echo "$name test runner: a planted crash (in a test's body, in a thread of its own), an early" \
+        "exit with status 0 and a run of no test each failed through wine-run.sh, as required"
+    echo "$name tests: $((SECONDS - tested)) s"
+    bigdata_wine_restarts
+
+    if [ -n "$checks" ]; then
+        "$checks" "$build" || { bigdata_wine_logs; exit 1; }
+    fi
+
+    # The two ZIPs, unpacked and tried as a host team would (an example host built against the SDK
+    # ZIP alone, run under Wine with the development ZIP's stand-ins).
+    zips=$SECONDS
+    BIGDATA_WINE=$wine scripts/windows-zips-check.sh "$build" || { bigdata_wine_logs; exit 1; }
+    echo "$name ZIPs: $((SECONDS - zips)) s"
+    # Both configurations in one prefix, each host configuration with its own DLL.
+    scripts/windows-configs-check.sh "$build"
+    echo "$name stage passed in $((SECONDS - started)) s"
 }
 
 # Prints, after a ctest run in the build folder $1, each skipped test with the reason it gave

@@ -20,6 +20,8 @@ settings=()
 for name in $(cache BIGDATA_TOOLCHAIN_SETTINGS | tr ';' ' '); do
     settings+=("-D$name=$(cache "$name")")
 done
+# The file utility stand-in's tinyxml2, from where this build took it.
+settings+=("-DBIGDATA_TINYXML2=$(cache BIGDATA_TINYXML2)")
 objdump=$(cache CMAKE_OBJDUMP)
 [ -x "$objdump" ] || objdump=$(command -v llvm-objdump-19 || command -v objdump)
 work=$(mktemp -d "${TMPDIR:-/tmp}/bigdata-configs.XXXXXX")

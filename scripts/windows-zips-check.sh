@@ -7,19 +7,19 @@
 # BigdataOvexWrapper-<version>-win64-<abi>-sdk.zip and -dev.zip (abi: mingw or msvc), and for
 # msvc -symbols.zip. The script checks what each holds (the SDK: the DLL, its import library,
 # headers, CMake and pkg-config files, example config, schemas, licence and README, for msvc with
-# the licence and notice of Microsoft's STL, and no stand-in; the development ZIP: the stand-ins
-# and bigdata-host.exe; the symbols ZIP: the DLL's PDB alone), that no file is in two of them
-# (they are unpacked into one folder), that the binaries are stripped (no debug sections, no
-# symbol table, no PDB files outside the symbols ZIP), that the PDB is the DLL's (the GUID and
-# age of the DLL's CodeView record are the PDB's) and names an exported function at its address,
-# and that bigdata-host.exe exports nothing. It then unpacks the SDK ZIP alone into a fresh folder and
-# builds examples/host against it with the build's own toolchain file (and the toolchain's
-# settings from the build's cache, those that the toolchain names in BIGDATA_TOOLCHAIN_SETTINGS),
-# unpacks both ZIPs into another fresh folder and builds the host once more against that, where it
-# finds the stand-ins and shows the records that reach the event service. It puts the example
-# config in bin\config there and runs both hosts and `bigdata-host.exe check` under Wine, the
-# development ZIP supplying the stand-ins: each host must report its one event, and exactly one
-# record must reach the service.
+# the licence and notice of Microsoft's STL, and no stand-in; the development ZIP: the stand-ins,
+# bigdata-host.exe and tinyxml2's licence; the symbols ZIP: the DLL's PDB alone), that no file is
+# in two of them (they are unpacked into one folder), that the binaries are stripped (no debug
+# sections, no symbol table, no PDB files outside the symbols ZIP), and that the PDB is the DLL's
+# (the GUID and age of the DLL's CodeView record are the PDB's) and names an exported function at
+# its address; that programs export nothing is ExportList_test's to check. It then unpacks the SDK
+# ZIP alone into a fresh folder and builds examples/host against it with the build's own
+# toolchain file (and the toolchain's settings from the build's cache, those that the toolchain
+# names in BIGDATA_TOOLCHAIN_SETTINGS), unpacks both ZIPs into another fresh folder and builds the
+# host once more against that, where it finds the stand-ins and shows the records that reach the
+# event service. It puts the example config in bin\config there and runs both hosts and
+# `bigdata-host.exe check` under Wine, the development ZIP supplying the stand-ins: each host must
+# report its one event, and exactly one record must reach the service.
 #
 # Wine: BIGDATA_WINE (default: Debian's wine64 launcher), through cmake/toolchains/wine-run.sh, in
 # the caller's WINEPREFIX; without one, in a fresh prefix of its own that is removed at the end.
@@ -39,7 +39,10 @@ own_prefix=
 if [ -z "${WINEPREFIX:-}" ]; then
     own_prefix=1
     export WINEPREFIX=$work/wineprefix WINEARCH=win64 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+    # Debian's Wine keeps its server's socket folder in TMPDIR: in $work, removed at the end.
+    mkdir "$work/tmp"
+    export TMPDIR=$work/tmp
 fi
 cleanup() {
     if [ -n "$own_prefix" ]; then
@@ -98,7 +101,8 @@ if cmake -E tar tf "${sdk[0]}" |
     echo "$(basename "${sdk[0]}") holds stand-ins or programs"; exit 1
 fi
 expect "${dev[0]}" "${standin_dlls[@]}" bin/bigdata-host.exe include/BigdataOvexWrapper/platform/ZerelControl.h \
-    lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperStandinsTargets.cmake README-dev.txt
+    lib/cmake/BigdataOvexWrapper/BigdataOvexWrapperStandinsTargets.cmake README-dev.txt \
+    LICENSE-tinyxml2.txt
 if cmake -E tar tf "${dev[0]}" | grep -E 'BigdataOvexWrapper\.dll$'; then
     echo "$(basename "${dev[0]}") holds the library itself"; exit 1
 fi
@@ -114,9 +118,9 @@ fi
 twice=$(for zip in "${zips[@]}"; do cmake -E tar tf "$zip" | grep -v '/$' | sort -u; done | sort | uniq -d)
 [ -z "$twice" ] || { echo "files in more than one ZIP:"; echo "$twice"; exit 1; }
 
-# Stripped, and programs export nothing. A stripped PE file has no .debug_ sections (DWARF, as
-# GCC and lld-link's /DEBUG:DWARF write them) and no symbol table; lld-link keeps CodeView debug
-# information in a PDB file beside the binary, which only the symbols ZIP holds.
+# Stripped. A stripped PE file has no .debug_ sections (DWARF, as GCC and lld-link's /DEBUG:DWARF
+# write them) and no symbol table; lld-link keeps CodeView debug information in a PDB file beside
+# the binary, which only the symbols ZIP holds.
 for zip in "${sdk[0]}" "${dev[0]}"; do
     if cmake -E tar tf "$zip" | grep -iE '\.pdb$'; then
         echo "$(basename "$zip") holds debug information files"; exit 1
@@ -168,9 +172,6 @@ for binary in "$work"/run/bin/*.dll "$work/run/bin/bigdata-host.exe"; do
         echo "$(basename "$binary") is not stripped: $symbols symbol table entries"; exit 1
     fi
 done
-if "$objdump" -p "$work/run/bin/bigdata-host.exe" | grep -E 'Export Tables|^Export Table'; then
-    echo "bigdata-host.exe exports symbols"; exit 1
-fi
 
 # A host built against the SDK ZIP alone, with the build's toolchain and its settings; and one
 # built against both ZIPs, which shows the records through the event service stand-in.

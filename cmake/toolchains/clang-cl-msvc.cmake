@@ -68,8 +68,14 @@ set(CMAKE_C_FLAGS_INIT "${_bigdata_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${_bigdata_flags}")
 # llvm-rc preprocesses with clang; it finds the Windows headers through /I.
 set(CMAKE_RC_FLAGS_INIT "/I ${_bigdata_root}/cmake/msvc/include /I ${BIGDATA_WINE_INCLUDE}/windows /I ${BIGDATA_WINE_INCLUDE}/msvcrt")
-# Every warning fails the build.
-set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+# Every warning fails the build; not the compiler checks of the configure step, which would
+# otherwise fail where a check's own source warns (GenerateExportHeader's deprecation attribute
+# checks call a deprecated function: "COMPILER_HAS_DEPRECATED_ATTR - Failed", and no deprecation
+# macro).
+get_property(_bigdata_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+if(NOT _bigdata_in_try_compile)
+    set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+endif()
 # The release runtime DLLs in every configuration: there is no debug runtime here.
 set(CMAKE_MSVC_RUNTIME_LIBRARY MultiThreadedDLL)
 # The settings of this file. A second project built with it against this build's output (a host
@@ -90,7 +96,6 @@ endif()
 
 set(BIGDATA_MSVC_SYSROOT ${CMAKE_BINARY_DIR}/msvc-sysroot CACHE PATH
     "Build folder of the sysroot project (cmake/msvc), built by this file")
-get_property(_bigdata_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
 if(NOT _bigdata_in_try_compile)
     # As many parallel jobs as the build scripts' BIGDATA_JOBS says, else Ninja's default.
     set(_bigdata_jobs)

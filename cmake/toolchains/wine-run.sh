@@ -16,16 +16,51 @@
 # standard error and, when BIGDATA_WINE_RUN_LOG names a file, added to it, so that a run which
 # needed one can be told from one which did not. A program that ran and failed is never run a
 # second time.
+#
+# Wine's crash debugger is switched off (winedbg.exe disabled in WINEDLLOVERRIDES): when it answers
+# an unhandled exception, the crashed program often exits with status 0 (a third of the runs of a
+# program that dies of an access violation, measured); without it, always with the exception's
+# code (0xC0000005 reaches us as 5).
+#
+# A GoogleTest program started for one test case (an argument --gtest_filter=..., as CTest starts
+# them) is judged by its own result as well as by its exit status: it writes its XML result into
+# this script's folder, and passes only with exit status 0, a result that counts at least one test
+# and no failure or error. So a test that crashed, exited before GoogleTest had finished or ran no
+# test fails, whatever the exit status said; the reason is given on standard error in a line that
+# starts "wine-run.sh: FAILED".
 wine=$1
 shift
 : "${WINEDEBUG:=-all}"
 export WINEDEBUG
+case ";${WINEDLLOVERRIDES:-};" in
+    *";winedbg.exe=d;"*) ;;
+    *) WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d" ;;
+esac
+export WINEDLLOVERRIDES
 dir=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX") || exit 1
 
+gtest_case=
+for arg in "$@"; do
+    case $arg in
+        --gtest_filter=*) gtest_case=${arg#--gtest_filter=} ;;
+        --gtest_list_tests) gtest_case= && break ;;
+    esac
+done
+# Wine's drive Z: is the root of the build machine's file system.
+result=
+if [ -n "$gtest_case" ]; then
+    result=$dir/result.xml
+    set -- "$@" "--gtest_output=xml:Z:$result"
+fi
+
 run() {
+    rm -f "$result"
     "$wine" "$@" >"$dir/out" 2>"$dir/err"
     status=$?
 }
+
+# The GoogleTest result's count named $1 ("tests", "failures", "errors"); empty without one.
+count() { sed -n "s/^<testsuites[^>]* $1=\"\([0-9]*\)\".*/\1/p" "$result" 2>/dev/null | head -n 1; }
 
 # Wine's own words for a start that never reached the program: the client could not talk to the
 # wine server before its first thread existed ("wine client error:0:"), the Windows side of the
@@ -58,6 +93,22 @@ if [ "$status" -ne 0 ] && [ ! -s "$dir/out" ]; then
         echo "wine-run.sh: $1 ended with $how and no output; Wine printed the above" >&2
     else
         echo "wine-run.sh: $1 ended with $how and no output; Wine printed nothing" >&2
+    fi
+fi
+if [ -n "$result" ]; then
+    verdict=
+    if [ "$status" -ne 0 ]; then
+        verdict="exit status $status"
+    elif [ ! -s "$result" ]; then
+        verdict="exit status 0 but no GoogleTest result: it ended before its tests did"
+    elif [ "$(count tests)" = "" ] || [ "$(count tests)" -eq 0 ]; then
+        verdict="it ran no test"
+    elif [ "$(count failures)" != 0 ] || [ "$(count errors)" != 0 ]; then
+        verdict="$(count failures) failures, $(count errors) errors in its result"
+    fi
+    if [ -n "$verdict" ]; then
+        echo "wine-run.sh: FAILED $1 ($gtest_case): $verdict" >&2
+        [ "$status" -ne 0 ] || status=1
     fi
 fi
 rm -rf "$dir"

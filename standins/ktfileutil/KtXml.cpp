@@ -1,72 +1,18 @@
-// XML reading over tinyxml2.
-//
-// Each file is opened once, without waiting (a FIFO renamed over a config file must not hold a
-// reader for ever), checked to be a regular file through the opened handle, and read from that
-// same handle: nothing can be swapped in between the check and the reading.
-#include <fcntl.h>
-#include <sys/stat.h>
+// XML reading over tinyxml2, on every system. Each file is opened once, without waiting, checked
+// to be a regular file and read through that same handle (XmlFile.h).
 #include <tinyxml2.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "KtXml.h"
+#include "XmlFile.h"
 #include "XmlInspect.h"
 
 namespace {
-
-using ktfileutil::FileProblem;
-
-FileProblem ProblemOfErrno(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-            return FileProblem::kMissing;
-        case ELOOP:
-            return FileProblem::kSymlinkLoop;
-        case EACCES:
-        case EPERM:
-            return FileProblem::kNoPermission;
-        case EISDIR:
-        case ENXIO:
-        case ENODEV:
-            return FileProblem::kNotRegularFile;
-        case ENOMEM:
-        case EFBIG:
-        case EOVERFLOW:
-            return FileProblem::kTooLarge;
-        default:
-            return FileProblem::kReadError;
-    }
-}
-
-// strerror_r comes in two kinds: the GNU one gives the text, the POSIX one fills the buffer.
-[[maybe_unused]] std::string StrerrorResult(const char* text, const char* /*buffer*/) {
-    return text;
-}
-[[maybe_unused]] std::string StrerrorResult(int result, const char* buffer) {
-    return result == 0 ? std::string(buffer) : std::string("unknown error");
-}
-
-// The system's text for `error`; safe to call from any thread, unlike strerror.
-std::string ErrorText(int error) {
-    char buffer[256] = "";
-    return StrerrorResult(strerror_r(error, buffer, sizeof buffer), buffer);
-}
-
-// What a path that is no regular file names, for the reader of a finding.
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "neither a file nor a folder";
-}
 
 // The parser's reason for refusing a text, in words, with the detail it gives (such as the
 // element's name) in parentheses.
@@ -121,37 +67,6 @@ std::string ParseReason(const tinyxml2::XMLDocument& document) {
     return reason;
 }
 
-// The file at `path`, opened for reading as a stream once it is known to be a regular file;
-// null and `problem` set otherwise. The stream owns the descriptor.
-FILE* OpenRegularFile(const std::string& path, FileProblem& problem, std::string& reason) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = ProblemOfErrno(errno);
-        reason = ErrorText(errno);
-        return nullptr;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        problem = ProblemOfErrno(errno);
-        reason = ErrorText(errno);
-        close(fd);
-        return nullptr;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem = FileProblem::kNotRegularFile;
-        reason = KindOf(info.st_mode);
-        close(fd);
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) {
-        problem = ProblemOfErrno(errno);
-        reason = ErrorText(errno);
-        close(fd);
-    }
-    return file;
-}
-
 struct FileClose {
     void operator()(FILE* file) const { fclose(file); }
 };
@@ -186,13 +101,14 @@ KtXMLDocument::KtXMLDocument() : document_(new tinyxml2::XMLDocument()) {}
 KtXMLDocument::~KtXMLDocument() { delete document_; }
 
 KtXmlError KtXMLDocument::LoadFile(const std::string& path) {
-    FileProblem problem = FileProblem::kNone;
+    ktfileutil::FileProblem problem = ktfileutil::FileProblem::kNone;
     std::string reason;
-    const std::unique_ptr<FILE, FileClose> file(OpenRegularFile(path, problem, reason));
+    const std::unique_ptr<FILE, FileClose> file(ktfileutil::OpenRegularFile(path, problem, reason));
     if (file == nullptr) {
         document_->Clear();
-        return problem == FileProblem::kMissing ? tinyxml2::XML_ERROR_FILE_NOT_FOUND
-                                                : tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
+        return problem == ktfileutil::FileProblem::kMissing
+                   ? tinyxml2::XML_ERROR_FILE_NOT_FOUND
+                   : tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
     }
     // Reads the whole file from the handle into the parser's own buffer, then parses it.
     return static_cast<KtXmlError>(document_->LoadFile(file.get()));
@@ -217,9 +133,7 @@ XmlFileReport InspectXmlFile(const std::string& path) {
         size_t got = 0;
         while ((got = fread(chunk, 1, sizeof(chunk), file.get())) > 0) content.append(chunk, got);
         if (ferror(file.get())) {
-            report.problem = ProblemOfErrno(errno);
-            if (report.problem != FileProblem::kTooLarge) report.problem = FileProblem::kReadError;
-            report.reason = ErrorText(errno);
+            report.problem = ReadProblem(report.reason);
             return report;
         }
         report.nulReferenceLines = NulReferenceLines(content);
@@ -232,7 +146,8 @@ XmlFileReport InspectXmlFile(const std::string& path) {
         }
     } catch (const std::bad_alloc&) {
         report.problem = FileProblem::kTooLarge;
-        report.reason = ErrorText(ENOMEM);
+        errno = ENOMEM;
+        ReadProblem(report.reason);
     }
     return report;
 }

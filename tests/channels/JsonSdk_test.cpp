@@ -99,11 +99,17 @@ TEST(JsonSdkTest, NumbersBeyondADoubleRefuseTheWholeText) {
 
 TEST(JsonSdkTest, NumbersKeepTheirDecimalPointUnderACommaLocale) {
     // The parser writes the C locale's decimal point into the number text it hands over.
+    // German_Germany.1252 is the Windows runtimes' name: the msvcrt.dll that MinGW programs use
+    // knows no UTF-8 locales, and takes none of the POSIX names that name one.
     const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    for (const char* name :
+         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "German_Germany.1252"}) {
         if ((found = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
     }
-    if (found == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (found == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed (de_DE.UTF-8, fr_FR.UTF-8; "
+                        "on Windows German_Germany.1252)";
+    }
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     Members members;
     ASSERT_TRUE(Split(R"({"a":0.10,"b":[-1.5e3],"c":"0,5"})", members));

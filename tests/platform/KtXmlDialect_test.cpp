@@ -1,7 +1,6 @@
-// The XML dialect of the file utility: the same table holds for the tinyxml2 backend (POSIX) and
-// for the Windows reader, so that a config file loads, or fails, alike on both systems. Where
-// tinyxml2 reads an attribute value wrongly, the Windows reader does not follow it; the table of
-// those values holds what each reader gives.
+// The XML dialect of the file utility, which reads with tinyxml2 on every system (Debian's on
+// Linux, the vendored copy of the same version on Windows): one table for every build, so that a
+// config file loads, or fails, alike everywhere, and a change of tinyxml2 shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,26 +10,14 @@
 #include "TestSupport.h"
 #include "XmlInspect.h"
 
-#ifndef _WIN32
 #include <tinyxml2.h>
-#endif
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool kWindowsReader = true;
-#else
-constexpr bool kWindowsReader = false;
-#endif
-
 // Which reader the tables are held against: a failure under another tinyxml2 names its version.
 std::string Reader() {
-#ifdef _WIN32
-    return "the Windows reader";
-#else
     return "tinyxml2 " + std::to_string(TINYXML2_MAJOR_VERSION) + "." +
            std::to_string(TINYXML2_MINOR_VERSION) + "." + std::to_string(TINYXML2_PATCH_VERSION);
-#endif
 }
 
 struct Case {
@@ -114,40 +101,40 @@ TEST_F(KtXmlDialectTest, AcceptsRefusesAndDecodesAlikeOnEverySystem) {
 }
 
 // Character references that tinyxml2 reads in a way of its own, and values where it garbles.
-TEST_F(KtXmlDialectTest, ReferencesAndAmpersandsReadAsEachReaderReadsThem) {
+TEST_F(KtXmlDialectTest, ReferencesAndAmpersandsReadAsTinyxml2ReadsThem) {
     const struct {
         const char* what;
         std::string value;  // as written in the file, between single quotes
-        std::string windows;
-        std::string tinyxml2;  // as tinyxml2 9.0.0 reads it
+        std::string read;   // as tinyxml2 9.0.0 reads it
     } cases[] = {
-        // Both read the digits back from the ";" to the nearest "#" (or "x" after "&#x").
-        {"a second # or x", "&##65;&#xx41;&#1#2;", "AA\x02", "AA\x02"},
-        {"the reference runs to the next ;", "&#65&#66;", "B", "B"},
-        {"no digit after the last #: NUL", "ab&##;cd", "ab", "ab"},
-        {"a non-digit after the last # or x: kept as text", "&#x1#41;&#5a;", "&#x1#41;&#5a;",
-         "&#x1#41;&#5a;"},
-        {"beyond every character, below 2^32", "&#x80000041;&#4294967295;", "", ""},
-        // tinyxml2 9 keeps only what its 32-bit multiplier reaches: the low 32 bits of a
-        // hexadecimal value; decimal digits weighted by powers of ten modulo 2^32. A value that
-        // large names no character, so the Windows reader gives nothing, as for any value beyond
-        // the characters.
-        {"hexadecimal beyond 2^32", "&#x100000041;", "", "A"},
-        {"decimal beyond 2^32", "&#4294967361;&#1" + std::string(32, '0') + "65;", "", "A"},
-        // An "&" that starts no entity stays as it stands, for both readers, until an entity, a
-        // reference or a line end pair has made the value shorter than its text: from then on
-        // tinyxml2 puts a stale byte of the text in the place of the "&".
-        {"unknown entity first", "&foo;&amp;", "&foo;&", "&foo;&"},
-        {"unknown entity after an entity", "&amp;&foo;", "&&foo;", "&afoo;"},
-        {"bare & after a line end pair", "a\r\nb&c", "a\nb&c", "a\nbbc"},
-        {"bare & at the end, after a reference", "&#65;&", "A&", "A#"},
+        // The digits are read back from the ";" to the nearest "#" (or "x" after "&#x").
+        {"a second # or x", "&##65;&#xx41;&#1#2;", "AA\x02"},
+        {"the reference runs to the next ;", "&#65&#66;", "B"},
+        {"no digit after the last #: NUL", "ab&##;cd", "ab"},
+        {"a non-digit after the last # or x: kept as text", "&#x1#41;&#5a;", "&#x1#41;&#5a;"},
+        {"beyond every character, below 2^32", "&#x80000041;&#4294967295;", ""},
+        // Each digit is weighted by a 32-bit multiplier: the digits of a hexadecimal value above
+        // the low 32 bits count for nothing, and decimal digits are weighted by powers of ten
+        // modulo 2^32 (10^34 is a multiple of 2^32). Where those weighted digits add up beyond
+        // 32 bits ("&#4294967361;"), the sum is kept in an unsigned long, which is 64 bits wide on
+        // Linux and 32 on Windows: it names no character on Linux and "A" on Windows, so no such
+        // value is in the table.
+        {"hexadecimal beyond 2^32", "&#x100000041;", "A"},
+        {"decimal beyond 2^32", "&#1" + std::string(32, '0') + "65;", "A"},
+        // An "&" that starts no entity stays as it stands until an entity, a reference or a line
+        // end pair has made the value shorter than its text: from then on a stale byte of the
+        // text takes the place of the "&".
+        {"unknown entity first", "&foo;&amp;", "&foo;&"},
+        {"unknown entity after an entity", "&amp;&foo;", "&afoo;"},
+        {"bare & after a line end pair", "a\r\nb&c", "a\nbbc"},
+        {"bare & at the end, after a reference", "&#65;&", "A#"},
     };
     SCOPED_TRACE(Reader());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         KtXMLDocument document;
         ASSERT_EQ(Load(document, "<a x='" + c.value + "'/>"), 0);
-        EXPECT_EQ(document.RootElement().Attribute("x"), kWindowsReader ? c.windows : c.tinyxml2);
+        EXPECT_EQ(document.RootElement().Attribute("x"), c.read);
     }
 }
 

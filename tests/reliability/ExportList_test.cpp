@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -109,6 +110,76 @@ TEST(ExportListTest, ByProductsAreOnlyStringMembersAndPlatformClassCopies) {
         {"KtXMLDocument::KtXmlElement()", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsByProduct(c.name), c.byProduct) << c.name;
+}
+
+// The programs of the build (its runtime output folder): on Windows none has an export table (the
+// core they link is compiled without the export macro). An ELF program's dynamic symbols
+// unavoidably hold the C runtime's names and vague-linkage and copy-relocated symbols of the C++
+// standard library and of the libraries it links (GoogleTest, Google Benchmark, ...), which the
+// linker exports so that one definition serves the program and those libraries; nothing of our own
+// code may be among them, or a library would bind to the program's copy of it.
+bool IsForeignSymbol(const std::string& mangled) {
+    static const std::regex foreign(
+        "(?!_Z).*"  // a C name
+        "|_Z(T[ISTV]|Z)?N?K?"
+        "(St|Sa|Ss|Si|So|Sd|9__gnu_cxx|10__cxxabiv1|7testing|9benchmark|8nlohmann|3CLI|8tinyxml2).*"
+        "|_Z(nw|na|dl|da).*"  // operator new and delete
+        "|_ZT[IS]F.*");       // type information of a function type (UBSan's function check)
+    return std::regex_match(mangled, foreign);
+}
+
+bool IsProgram(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return path.extension() == ".exe";
+#else
+    const auto perms = std::filesystem::status(path).permissions();
+    return std::filesystem::is_regular_file(path) &&
+           (perms & std::filesystem::perms::owner_exec) != std::filesystem::perms::none &&
+           path.filename().string().find(".so") == std::string::npos;
+#endif
+}
+
+TEST(ExportListTest, ProgramsExportNothingOfTheirOwn) {
+    // The heap-counting load probe of the benchmarks exports its operator new on purpose.
+    const std::set<std::string> exempt = {"bigdata_load_probe"};
+    std::set<std::string> checked;
+    for (const auto& entry : std::filesystem::directory_iterator(BIGDATA_PROGRAM_DIR)) {
+        if (!IsProgram(entry.path()) || exempt.count(entry.path().stem().string()) != 0) continue;
+        const std::string name = entry.path().filename().string();
+        const moduleimage::Image image = moduleimage::Read(entry.path().string());
+        if (!image.read) continue;  // a script or another file with the execute bit
+        checked.insert(name);
+        EXPECT_FALSE(image.exportDirectory) << name << " has an export table";
+        std::set<std::string> own;
+        for (const moduleimage::Symbol& symbol : image.exports) {
+            if (image.exportDirectory || !IsForeignSymbol(symbol.name)) {
+                own.insert(moduleimage::Readable(symbol.name));
+            }
+        }
+        EXPECT_TRUE(own.empty()) << name << " exports:" << Lines(own);
+    }
+    EXPECT_EQ(checked.count(std::filesystem::path(BIGDATA_SELF).filename().string()), 1u)
+        << "this program was not among those checked in " << BIGDATA_PROGRAM_DIR;
+}
+
+TEST(ExportListTest, ForeignSymbolsAreTheRuntimesAndTheLinkedLibrarys) {
+    const struct {
+        const char* mangled;
+        bool foreign;
+    } cases[] = {
+        {"__bss_start", true},
+        {"_ZSt4cerr", true},
+        {"_ZTVNSt7__cxx1115basic_stringbufIcSt11char_traitsIcESaIcEEE", true},
+        {"_ZNKSt5ctypeIcE8do_widenEc", true},
+        {"_ZZNSt8__detail18__to_chars_10_implIjEEvPcjT_E8__digits", true},
+        {"_Znwm", true},
+        {"_ZTVN9benchmark15ConsoleReporterE", true},
+        {"_ZTIFbRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE", true},
+        {"_ZN14BigdataMapUtilC1Ev", false},
+        {"_ZN9ktfileutil11ElementNameERK12KtXmlElement", false},
+        {"_ZTV6Zerel", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsForeignSymbol(c.mangled), c.foreign) << c.mangled;
 }
 
 #ifdef BIGDATA_ELF_MODULES

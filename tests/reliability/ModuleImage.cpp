@@ -147,6 +147,7 @@ void ReadPe(const Bytes& file, Image& image) {
     ReadPeDetails(file, optional, fileOffset, image.pe);
     const uint64_t exportRva = file.U(optional + 112, 4);
     if (exportRva == 0) return;
+    image.exportDirectory = true;
     const uint64_t directory = fileOffset(exportRva);
     const uint64_t names = file.U(directory + 24, 4);
     const uint64_t nameTable = fileOffset(file.U(directory + 32, 4));

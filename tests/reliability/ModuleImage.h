@@ -40,7 +40,8 @@ struct PeDetails {
 struct Image {
     bool read = false;  // false when the file is missing or neither kind
     bool elf = false;
-    bool noDelete = false;  // ELF: DF_1_NODELETE in the dynamic section
+    bool noDelete = false;         // ELF: DF_1_NODELETE in the dynamic section
+    bool exportDirectory = false;  // PE: an export directory, even one of ordinals only
     std::vector<Symbol> exports;
     PeDetails pe;
 };
