@@ -139,12 +139,24 @@ bigdata_wine_start() {
     # server for the rest of the stage start, kept alive throughout ("-p") rather than one per
     # burst of test programs; its session starts once, with the first program. This all runs
     # while CMake configures and the libraries compile.
+    # Each step that fails says which it was, with its exit status and time, in wineboot.log
+    # (the wait for the boot allows five minutes: on two busy cores the boot shares them with the
+    # compiler).
     mkdir -p "$WINEPREFIX"
+    bigdata_wine_step() {
+        local log=$bigdata_wine_work/$1 started=$SECONDS status=0
+        shift
+        "$@" >>"$log" 2>&1 || status=$?
+        [ "$status" -eq 0 ] ||
+            echo "boot step failed after $((SECONDS - started)) s, exit status $status: $*" \
+                >>"$bigdata_wine_work/wineboot.log"
+        return "$status"
+    }
     {
-        "$wine" cmd.exe /c exit >"$bigdata_wine_work/wineboot.log" 2>&1 &&
-            timeout 120 "$wineserver" -w >>"$bigdata_wine_work/wineboot.log" 2>&1 &&
-            "$wineserver" -p >"$bigdata_wine_work/wineserver.log" 2>&1 &&
-            "$wine" cmd.exe /c exit >>"$bigdata_wine_work/wineboot.log" 2>&1
+        bigdata_wine_step wineboot.log "$wine" cmd.exe /c exit &&
+            bigdata_wine_step wineboot.log timeout 300 "$wineserver" -w &&
+            bigdata_wine_step wineserver.log "$wineserver" -p &&
+            bigdata_wine_step wineboot.log "$wine" cmd.exe /c exit
     } &
     bigdata_wine_boot=$!
 }
