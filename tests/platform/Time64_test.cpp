@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -65,6 +66,29 @@ std::vector<int64_t> Changes(int64_t from, int64_t to) {
         before = now;
     }
     return changes;
+}
+
+// How many instants read as `wall`'s fields: 1, or 2 for a repeated reading, 0 for a skipped one.
+int Readings(const std::tm& wall) {
+    std::tm copy = wall;
+    const int64_t seconds = static_cast<int64_t>(timegm(&copy));
+    std::vector<long> offsets;
+    for (int64_t t = seconds - 16 * 3600; t <= seconds + 16 * 3600; t += 600) {
+        const time_t at = static_cast<time_t>(t);
+        std::tm out{};
+        localtime_r(&at, &out);
+        if (std::find(offsets.begin(), offsets.end(), out.tm_gmtoff) == offsets.end()) {
+            offsets.push_back(out.tm_gmtoff);
+        }
+    }
+    int readings = 0;
+    for (const long offset : offsets) {
+        const time_t at = static_cast<time_t>(seconds - offset);
+        std::tm out{};
+        localtime_r(&at, &out);
+        readings += timegm(&out) == static_cast<time_t>(seconds);
+    }
+    return readings;
 }
 
 // 00:00:00 UTC on 1 January of `year`.
@@ -156,6 +180,14 @@ TEST(Time64Test, MkTimeEqualsTheCLibraryForEveryDaylightRequest) {
                     std::tm theirs = wall;
                     const int64_t a = port::MkTime64(ours);
                     const int64_t b = static_cast<int64_t>(mktime(&theirs));
+                    if (a != b && Readings(wall) != 1) {
+                        // A repeated or skipped reading, where the C library's pick follows its
+                        // earlier calls: ours is the instant it normalises to.
+                        const time_t back = static_cast<time_t>(a);
+                        ASSERT_NE(localtime_r(&back, &theirs), nullptr);
+                        ASSERT_TRUE(Same(ours, theirs)) << Describe(ours);
+                        continue;
+                    }
                     ASSERT_EQ(a, b) << zone.name << " isdst " << isdst << " " << Describe(wall);
                     ASSERT_TRUE(Same(ours, theirs)) << zone.name << " isdst " << isdst << " "
                                                     << Describe(ours) << " against "
@@ -545,4 +577,67 @@ TEST(Time64Test, WithTZUnsetAChangeOfTheSystemZoneIsFollowedWithinASecond) {
     ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == kCannotSetUp) GTEST_SKIP() << report;
     EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+}
+
+namespace {
+
+struct Reading {
+    const char* zone;
+    int year, month, day, hour, minute, second;
+    int isdst;
+    int64_t expected;  // the one answer
+    const char* why;
+};
+
+int64_t Convert(const Reading& r, int dayShift, std::tm* normalised = nullptr) {
+    std::tm fields{};
+    fields.tm_year = r.year - 1900;
+    fields.tm_mon = r.month - 1;
+    fields.tm_mday = r.day + dayShift;
+    fields.tm_hour = r.hour;
+    fields.tm_min = r.minute;
+    fields.tm_sec = r.second;
+    fields.tm_isdst = r.isdst;
+    const int64_t result = port::MkTime64(fields);
+    if (normalised != nullptr) *normalised = fields;
+    return result;
+}
+
+}  // namespace
+
+// Readings that a change of offset repeats or skips have one answer, whatever was converted
+// before and on whichever thread: the instant whose tm_isdst was asked for where the two
+// instants differ in it, the later one otherwise.
+TEST(Time64Test, ARepeatedOrSkippedReadingHasOneAnswerWhateverCameBefore) {
+    const std::vector<Reading> readings = {
+        {"Asia/Pyongyang", 2015, 8, 14, 23, 59, 59, 0, 1439566199, "repeated: +09 to +0830"},
+        {"Asia/Pyongyang", 2018, 5, 4, 23, 45, 0, 0, 1525446900, "skipped: +0830 to +09"},
+        {"America/Caracas", 2007, 12, 9, 2, 45, 0, 0, 1197184500, "repeated: -04 to -0430"},
+        {"Asia/Almaty", 2024, 2, 29, 23, 0, 0, 0, 1709229600, "repeated: +06 to +05"},
+        {"Pacific/Apia", 2011, 12, 30, 12, 0, 0, 0, 1325282400, "skipped day: -10 to +14"},
+        {"Europe/Berlin", 2024, 10, 27, 2, 30, 0, 0, 1729992600, "fall-back, standard asked"},
+        {"Europe/Berlin", 2024, 10, 27, 2, 30, 0, 1, 1729989000, "fall-back, summer asked"},
+        {"Europe/Berlin", 2024, 10, 27, 2, 30, 0, -1, 1729992600, "fall-back, either"},
+        {"Europe/Berlin", 2024, 3, 31, 2, 30, 0, 0, 1711848600, "spring-forward, standard"},
+        {"Europe/Berlin", 2024, 3, 31, 2, 30, 0, 1, 1711845000, "spring-forward, summer"},
+        {"Europe/Berlin", 2024, 3, 31, 2, 30, 0, -1, 1711848600, "spring-forward, either"},
+    };
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(std::string(r.zone) + " " + r.why);
+        SetZone(r.zone);
+        // Earlier and later dates before the reading, here and on another thread, then the
+        // reading again and again (from the second time on a remembered hour could answer).
+        for (const int shift : {-1, 1, -2, 2}) {
+            Convert(r, shift);
+            std::tm normalised{};
+            EXPECT_EQ(Convert(r, 0, &normalised), r.expected) << "after a day " << shift;
+            const time_t t = static_cast<time_t>(r.expected);
+            std::tm read{};
+            ASSERT_NE(localtime_r(&t, &read), nullptr);
+            EXPECT_TRUE(Same(normalised, read)) << Describe(normalised);
+            std::thread other([&] { Convert(r, -shift); });
+            other.join();
+            EXPECT_EQ(Convert(r, 0), r.expected) << "after another thread's day " << -shift;
+        }
+    }
 }
