@@ -6,6 +6,7 @@
 #include "BigdataEventIdPath.h"
 #include "FileInfo.h"
 #include "LogLine.h"
+#include "port/Lifetime.h"
 
 NuServerEventClassFactory& NuServerEventClassFactory::GetInstance() {
     static NuServerEventClassFactory instance;
@@ -14,9 +15,14 @@ NuServerEventClassFactory& NuServerEventClassFactory::GetInstance() {
 
 NuServerEventClassFactory::NuServerEventClassFactory() : loaded(false), published(false) {}
 
-NuServerEventClassFactory::~NuServerEventClassFactory() = default;
+NuServerEventClassFactory::~NuServerEventClassFactory() {
+    port::EndLibrary();
+    // A load under way finishes before the tables go.
+    port::ExclusiveGuard guard(lock);
+}
 
 bool NuServerEventClassFactory::Load() {
+    if (port::LibraryEnded()) return false;
     port::ExclusiveGuard guard(lock);
     if (loaded) return true;
     if (!NoLockReload()) return false;
@@ -46,6 +52,7 @@ bool NuServerEventClassFactory::NoLockReload() {
 // that store no thread writes them again.
 bool NuServerEventClassFactory::FindFinal(const std::string& eventId,
                                           const EventInfo*& record) const {
+    if (port::LibraryEnded()) return false;
     if (!published.load(std::memory_order_acquire)) return false;
     // The node of the last record this thread found: nodes of the published tables stay where
     // they are until the instance is destroyed. Trivially destructible, so that no thread-exit
