@@ -86,8 +86,7 @@ int64_t LocalSeconds(const std::tm& local) {
     const int64_t year = int64_t{local.tm_year} + 1900 + FloorDiv(months, 12);
     const int64_t month = months - FloorDiv(months, 12) * 12;
     const int64_t days = DaysFromCivil(year, month + 1, 1) + local.tm_mday - 1;
-    return days * kDay + int64_t{local.tm_hour} * kHour + int64_t{local.tm_min} * 60 +
-           local.tm_sec;
+    return days * kDay + int64_t{local.tm_hour} * kHour + int64_t{local.tm_min} * 60 + local.tm_sec;
 }
 
 bool SameFields(const std::tm& a, const std::tm& b) {
@@ -104,7 +103,7 @@ struct Hour {
     int isdst;       // the answer's tm_isdst
     long gmtoff;     // the answer's tm_gmtoff
     const char* zone;
-    int request;     // mktime only: the kind of tm_isdst asked for (-1, 0, 1)
+    int request;  // mktime only: the kind of tm_isdst asked for (-1, 0, 1)
 };
 
 // What tells one version of the system's zone file from another; all zero when it is missing.
@@ -211,7 +210,7 @@ void LearnLocalHour(int64_t start) {
         std::tm answer{};
         if (localtime_r(&t, &answer) == nullptr) return;
         if (i == 0) {
-            hour = {true, start, answer.tm_gmtoff, answer.tm_isdst, answer.tm_gmtoff,
+            hour = {true,           start, answer.tm_gmtoff, answer.tm_isdst, answer.tm_gmtoff,
                     answer.tm_zone, 0};
         } else if (answer.tm_gmtoff != hour.gmtoff || answer.tm_isdst != hour.isdst ||
                    answer.tm_zone != hour.zone) {
@@ -262,7 +261,8 @@ struct Change {
 
 bool Touches(const Change& change, int64_t wallFrom, int64_t wallTo) {
     const int64_t low = change.wallAfter < change.wallBefore ? change.wallAfter : change.wallBefore;
-    const int64_t high = change.wallAfter < change.wallBefore ? change.wallBefore : change.wallAfter;
+    const int64_t high =
+        change.wallAfter < change.wallBefore ? change.wallBefore : change.wallAfter;
     return low < wallTo && wallFrom < high;
 }
 
@@ -336,8 +336,8 @@ void LearnMkTimeHour(int64_t start, int request) {
         if (t == static_cast<time_t>(-1)) return;
         const int64_t offset = static_cast<int64_t>(t) - wall;
         if (i == 0) {
-            hour = {true, start, offset, fields.tm_isdst, fields.tm_gmtoff, fields.tm_zone,
-                    request};
+            hour = {true,           start,  offset, fields.tm_isdst, fields.tm_gmtoff,
+                    fields.tm_zone, request};
         } else if (offset != hour.offset || fields.tm_isdst != hour.isdst ||
                    fields.tm_gmtoff != hour.gmtoff || fields.tm_zone != hour.zone) {
             return;
