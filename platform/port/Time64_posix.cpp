@@ -11,9 +11,14 @@
 // field. Zones change their offset at most once within any hour, so an hour whose first and last
 // seconds agree holds no change; the inner points only double-check that. An hour that fails any
 // check (a change of offset inside it, a time that a change skips or repeats, leap seconds) is
-// not remembered, and every conversion in it goes to the C library. So do mktime requests with a
-// negative tm_isdst: for a repeated time, mktime's pick between the two instants depends on
-// the calls made before.
+// not remembered, and every conversion in it goes to the C library. Nor are mktime requests with a
+// negative tm_isdst.
+//
+// One text, one instant: for a reading that a change of offset repeats or skips, glibc's mktime
+// picks by the offset of its own previous answer (process-wide), so its answer depends on what
+// was converted before. Such readings never reach mktime: ChangeNear finds the change with
+// localtime_r (whose answers depend on the instant alone) and Resolve applies the rule written in
+// Time64.h. An hour of wall-clock time that any change of offset touches is never remembered.
 //
 // What a remembered hour is tied to: the value of TZ at the time (compared byte for byte on every
 // call; a change forgets both hours and makes the C library re-read the zone), and, with TZ

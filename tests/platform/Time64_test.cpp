@@ -182,8 +182,8 @@ TEST(Time64Test, MkTimeEqualsTheCLibraryForEveryDaylightRequest) {
                     if (a != b && Readings(wall) != 1) {
                         // A repeated or skipped reading, where the C library's pick follows its
                         // earlier calls: ours is the instant it normalises to.
-                        const time_t back = static_cast<time_t>(a);
-                        ASSERT_NE(localtime_r(&back, &theirs), nullptr);
+                        const time_t chosen = static_cast<time_t>(a);
+                        ASSERT_NE(localtime_r(&chosen, &theirs), nullptr);
                         ASSERT_TRUE(Same(ours, theirs)) << Describe(ours);
                         continue;
                     }
