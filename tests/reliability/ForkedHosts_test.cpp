@@ -40,8 +40,11 @@ TEST(ForkedHostsTest, AChildForkedUnderLoadReloadsAndLooksUp) {
     config.WriteMap(testsupport::MapFile(testsupport::MapEntry("619001200", "7") +
                                          testsupport::MapEntry("619001201", "8")));
     config.WriteCatalogue(R"(<r><Event id="619001200" type="2"></Event></r>)");
+    // The host's first calls, before any fork: a fork while another thread constructs the
+    // library's instances leaves the C++ runtime's guard of them held in the child.
     BigdataMapUtil& map = BigdataMapUtil::GetInstance();
     ASSERT_TRUE(map.LoadBigdataMap());
+    ASSERT_TRUE(NuServerEventClassFactory::GetInstance().Load());
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
