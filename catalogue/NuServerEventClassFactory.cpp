@@ -13,7 +13,10 @@ NuServerEventClassFactory& NuServerEventClassFactory::GetInstance() {
     return instance;
 }
 
-NuServerEventClassFactory::NuServerEventClassFactory() : loaded(false), published(false) {}
+NuServerEventClassFactory::NuServerEventClassFactory() : loaded(false), published(false) {
+    // Destroyed after this instance, whose destructor waits for a load that may be logging.
+    logline::StreamPool::Get();
+}
 
 NuServerEventClassFactory::~NuServerEventClassFactory() {
     port::EndLibrary();

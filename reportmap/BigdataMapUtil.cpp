@@ -83,6 +83,9 @@ BigdataMapUtil& BigdataMapUtil::GetInstance() {
 }
 
 BigdataMapUtil::BigdataMapUtil() : loaded(false), reading(nullptr), generation(1) {
+    // Constructed first, the streams of log lines are destroyed after this instance, whose
+    // destructor waits for a reload that may be writing a line.
+    logline::StreamPool::Get();
     ClearStoredContent();
 }
 

@@ -1,8 +1,9 @@
 // Calls that arrive after the library's instances are destroyed at exit: from an atexit handler
 // registered before the library's first use (it runs after the instances' destructors), on the
 // exiting thread and on threads it starts. Every operation must give its answer for "nothing
-// loaded, nothing sent" and touch no destroyed state; the sanitizer build turns any such touch
-// into a failure. Each case runs in a child process, whose exit is what is tested.
+// loaded, nothing sent" and touch no destroyed state; and a reload under way when exit begins is
+// waited for. The sanitizer build turns any touch of destroyed state into a failure. Each case
+// runs in a child process, whose exit is what is tested.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include <atomic>
+#include <chrono>
+
 #include "BigdataMapUtil.h"
 #include "BigdataReportRouter.h"
+#include "LogletControl.h"
 #include "NuBiDataReportWrapper.h"
 #include "NuServerEventClassFactory.h"
 #include "TestSupport.h"
@@ -112,4 +117,44 @@ TEST(LateCallersTest, CallsAfterTheInstancesAreDestroyedAnswerNothingDone) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string all(17, '.');
     EXPECT_EQ(answers, all + " " + all + " " + all + " " + all + " " + all + "\n");
+}
+
+namespace {
+
+// The status with which a child ended, as text: "exit 0" when all was well.
+std::string Ending(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return "lost";
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "exit " + std::to_string(WEXITSTATUS(status));
+}
+
+}  // namespace
+
+// A reload that is inside the map's locks when main's thread calls exit: the map's destructor
+// waits for it to put its tables in place before it clears them. The reload is held there by a
+// log line of its own (the map file has no "bigdataMap" element), whose sink sleeps.
+TEST(LateCallersTest, AReloadUnderWayAtExitIsWaitedFor) {
+    testsupport::ConfigFolder config;
+    config.WriteMap("<?xml version=\"1.0\"?>\n<other/>\n");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        static std::atomic<bool> inside{false};
+        // Runs after the instances' destructors and keeps the process alive past the sink's
+        // sleep: a reload left running would wake among destroyed state.
+        if (std::atexit([] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }) != 0) {
+            _exit(5);
+        }
+        // Installed before the library's first use, so that it outlives the map's instance.
+        loglet::SetLineSink([](int, const std::wstring&) {
+            if (!inside.exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        BigdataMapUtil::GetInstance();
+        std::thread reloader([] { BigdataMapUtil::GetInstance().ReloadBigdataMap(); });
+        reloader.detach();
+        while (!inside.load()) std::this_thread::yield();
+        std::exit(0);
+    }
+    EXPECT_EQ(Ending(child), "exit 0");
 }
