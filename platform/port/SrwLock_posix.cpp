@@ -260,6 +260,10 @@ void ForkChild(void* lock) {
 }  // namespace
 
 SrwLock::SrwLock() {
+    // The registry is in place before any lock can be used: a reader's first lock never
+    // constructs it, which a fork at that moment would leave half-done (its guard held) in the
+    // child. Constructed before the lock's owner, it is also destroyed after it.
+    Registry();
     State* state = new State;
     new (storage_) State*(state);
     state->forkLink.lock = state;
