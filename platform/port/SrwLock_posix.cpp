@@ -223,12 +223,12 @@ void LockExclusiveOn(State& state) {
 }
 
 void UnlockExclusiveOn(State& state) {
-    {
-        // Under the mutex, so that no sleeper checks the flag or the turn between the two stores.
-        std::lock_guard<std::mutex> guard(state.mutex);
-        state.writer.store(false, std::memory_order_seq_cst);
-        ++state.nowServing;
-    }
+    // Under the mutex, so that no sleeper checks the flag or the turn between the two stores; the
+    // notifications too, since the next writer may be the owner's destructor (at exit), which
+    // frees the state once it is through.
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.writer.store(false, std::memory_order_seq_cst);
+    ++state.nowServing;
     state.flagDropped.notify_all();
     state.writerTurn.notify_all();
 }
@@ -295,8 +295,9 @@ SrwLock::ReaderTicket SrwLock::LockShared() {
         WaitForFlagDown(state);
     }
     if (shield && state.waitingReaders.fetch_sub(1, std::memory_order_seq_cst) == 1) {
-        // Taking the mutex orders this against the next writer's check of the count.
-        { std::lock_guard<std::mutex> guard(state.mutex); }
+        // Taking the mutex orders this against the next writer's check of the count; notified
+        // under it, as that writer may free the state once it is through.
+        std::lock_guard<std::mutex> guard(state.mutex);
         state.readersIn.notify_all();
     }
     return index;

@@ -43,10 +43,10 @@ void TicketMutex::Lock() {
 }
 
 void TicketMutex::Unlock() {
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        ++serving_;
-    }
+    // Notified under the mutex: the next holder may be the owner's destructor (at exit), which
+    // destroys turn_ as soon as it has had its turn.
+    std::lock_guard<std::mutex> guard(mutex_);
+    ++serving_;
     turn_.notify_all();
 }
 
