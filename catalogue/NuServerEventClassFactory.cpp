@@ -6,17 +6,26 @@
 #include "BigdataEventIdPath.h"
 #include "FileInfo.h"
 #include "LogLine.h"
+#include "port/Lifetime.h"
 
 NuServerEventClassFactory& NuServerEventClassFactory::GetInstance() {
     static NuServerEventClassFactory instance;
     return instance;
 }
 
-NuServerEventClassFactory::NuServerEventClassFactory() : loaded(false), published(false) {}
+NuServerEventClassFactory::NuServerEventClassFactory() : loaded(false), published(false) {
+    // Destroyed after this instance, whose destructor waits for a load that may be logging.
+    logline::StreamPool::Get();
+}
 
-NuServerEventClassFactory::~NuServerEventClassFactory() = default;
+NuServerEventClassFactory::~NuServerEventClassFactory() {
+    port::EndLibrary();
+    // A load under way finishes before the tables go.
+    port::ExclusiveGuard guard(lock);
+}
 
 bool NuServerEventClassFactory::Load() {
+    if (port::LibraryEnded()) return false;
     port::ExclusiveGuard guard(lock);
     if (loaded) return true;
     if (!NoLockReload()) return false;
@@ -46,6 +55,7 @@ bool NuServerEventClassFactory::NoLockReload() {
 // that store no thread writes them again.
 bool NuServerEventClassFactory::FindFinal(const std::string& eventId,
                                           const EventInfo*& record) const {
+    if (port::LibraryEnded()) return false;
     if (!published.load(std::memory_order_acquire)) return false;
     // The node of the last record this thread found: nodes of the published tables stay where
     // they are until the instance is destroyed. Trivially destructible, so that no thread-exit

@@ -6,6 +6,7 @@
 #include "GetEventParamName.h"
 #include "NuServerEventClassFactory.h"
 #include "Zerel.h"
+#include "port/Lifetime.h"
 
 NuBiDataReportWrapper* NuBiDataReportWrapper::GetInstance() {
     static NuBiDataReportWrapper instance;
@@ -13,14 +14,16 @@ NuBiDataReportWrapper* NuBiDataReportWrapper::GetInstance() {
 }
 
 NuBiDataReportWrapper::NuBiDataReportWrapper() = default;
-NuBiDataReportWrapper::~NuBiDataReportWrapper() = default;
+NuBiDataReportWrapper::~NuBiDataReportWrapper() { port::EndLibrary(); }
 
 void NuBiDataReportWrapper::Init() {
+    if (port::LibraryEnded()) return;
     NuServerEventClassFactory::GetInstance().Load();
     BigdataMapUtil::GetInstance().LoadBigdataMap();
 }
 
 bool NuBiDataReportWrapper::Report(int biEventId, const std::vector<std::string>& args) {
+    if (port::LibraryEnded()) return false;
     const std::string eventId = std::to_string(biEventId);
     // One lookup answers both whether the id is mapped (IsBIIdMaped is exactly "not -1") and to
     // what.

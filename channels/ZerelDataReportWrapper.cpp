@@ -10,6 +10,7 @@
 #include "JsonSdk.h"
 #include "LogLine.h"
 #include "Zerel.h"
+#include "port/Lifetime.h"
 #include "port/Time64.h"
 
 namespace {
@@ -39,11 +40,15 @@ ZerelDataReportWrapper& ZerelDataReportWrapper::Instance() {
 }
 
 ZerelDataReportWrapper::ZerelDataReportWrapper() = default;
-ZerelDataReportWrapper::~ZerelDataReportWrapper() = default;
+ZerelDataReportWrapper::~ZerelDataReportWrapper() { port::EndLibrary(); }
 
-void ZerelDataReportWrapper::Init() { BigdataMapUtil::GetInstance().LoadBigdataMap(); }
+void ZerelDataReportWrapper::Init() {
+    if (port::LibraryEnded()) return;
+    BigdataMapUtil::GetInstance().LoadBigdataMap();
+}
 
 LogInfo ZerelDataReportWrapper::GetMsg(const std::string& biId, const std::string& jsonParams) {
+    if (port::LibraryEnded()) return LogInfo();
     LogInfo info;
     if (!biId.empty() && (biId[0] == '9' || biId[0] == '8' || biId[0] == '7')) {
         info.eventClass = biId[0] - '0';
@@ -62,6 +67,7 @@ LogInfo ZerelDataReportWrapper::GetMsg(const std::string& biId, const std::strin
 }
 
 bool ZerelDataReportWrapper::SendMsg(LogInfo& info) {
+    if (port::LibraryEnded()) return false;
     info.sendStatus = 0;
     // One lookup answers both whether the id is mapped (IsBIIdMaped is exactly "not -1") and to
     // what.

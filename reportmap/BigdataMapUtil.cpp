@@ -15,6 +15,7 @@
 #include "LogLine.h"
 #include "ReadInt32.h"
 #include "Zerel.h"
+#include "port/Lifetime.h"
 
 namespace {
 
@@ -82,10 +83,19 @@ BigdataMapUtil& BigdataMapUtil::GetInstance() {
 }
 
 BigdataMapUtil::BigdataMapUtil() : loaded(false), reading(nullptr), generation(1) {
+    // Constructed first, the streams of log lines are destroyed after this instance, whose
+    // destructor waits for a reload that may be writing a line.
+    logline::StreamPool::Get();
     ClearStoredContent();
 }
 
-BigdataMapUtil::~BigdataMapUtil() { ClearStoredContent(); }
+BigdataMapUtil::~BigdataMapUtil() {
+    port::EndLibrary();
+    // A load or lookup already under way finishes before the tables go.
+    port::TicketGuard serial(reloadMutex);
+    port::ExclusiveGuard guard(lock);
+    ClearStoredContent();
+}
 
 void BigdataMapUtil::ClearStoredContent() {
     biToOvexIndex.clear();
@@ -97,6 +107,7 @@ void BigdataMapUtil::ClearStoredContent() {
 }
 
 bool BigdataMapUtil::LoadBigdataMap() {
+    if (port::LibraryEnded()) return false;
     port::TicketGuard serial(reloadMutex);
     if (loaded) return true;
     loaded = UnlockReload();
@@ -104,6 +115,7 @@ bool BigdataMapUtil::LoadBigdataMap() {
 }
 
 bool BigdataMapUtil::ReloadBigdataMap() {
+    if (port::LibraryEnded()) return false;
     port::TicketGuard serial(reloadMutex);
     // Stays false when the reading throws.
     loaded = false;
@@ -216,6 +228,7 @@ bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
 // what it found last, while the tables it found it in are still in place: the same answer a
 // lookup under the lock would give at the moment `generation` is read.
 int BigdataMapUtil::OvexIdFromBI(const std::string& biId) {
+    if (port::LibraryEnded()) return Zerel::INVALID_NUM;
     int ovexId = Zerel::INVALID_NUM;
     if (RecallBiLookup(generation.load(std::memory_order_acquire), biId, ovexId)) return ovexId;
     port::SharedGuard guard(lock);
@@ -227,12 +240,14 @@ int BigdataMapUtil::OvexIdFromBI(const std::string& biId) {
 }
 
 std::string BigdataMapUtil::BIIdFromOvex(int ovexId) {
+    if (port::LibraryEnded()) return std::string();
     port::SharedGuard guard(lock);
     const auto it = ovexToBiMap.find(ovexId);
     return it == ovexToBiMap.end() ? std::string() : it->second;
 }
 
 bool BigdataMapUtil::IsOvexIdMaped(int ovexId) {
+    if (port::LibraryEnded()) return false;
     port::SharedGuard guard(lock);
     return ovexToBiMap.count(ovexId) != 0;
 }
@@ -243,12 +258,14 @@ bool BigdataMapUtil::IsBIIdMaped(const std::string& biId) {
 }
 
 bool BigdataMapUtil::IsUlsdkEnable(const std::string& biId) {
+    if (port::LibraryEnded()) return true;
     port::SharedGuard guard(lock);
     const auto it = reportInfoMap.find(biId);
     return it == reportInfoMap.end() || it->second.ulsdkEnable;
 }
 
 bool BigdataMapUtil::IsBIEnable(const std::string& biId) {
+    if (port::LibraryEnded()) return true;
     port::SharedGuard guard(lock);
     const auto it = reportInfoMap.find(biId);
     return it == reportInfoMap.end() || it->second.biEnable;

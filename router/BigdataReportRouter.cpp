@@ -4,13 +4,16 @@
 #include "NuServerEventClassFactory.h"
 #include "RegionBits.h"
 #include "TvaSoftShelf.h"
+#include "port/Lifetime.h"
 
 void BigdataReportRouter::Init() {
+    if (port::LibraryEnded()) return;
     BigdataMapUtil::GetInstance().LoadBigdataMap();
     NuServerEventClassFactory::GetInstance().Load();
 }
 
 bool BigdataReportRouter::NeedReportOvex(const std::string& eventId) {
+    if (port::LibraryEnded()) return false;
     if (!TvaSoftShelf::GetInstance()->IsSupportPlugin("BigData")) return false;
     const int type = NuServerEventClassFactory::GetInstance().FindEventType(eventId);
     const bool china = TvaSoftShelf::GetInstance()->IsSupportProperty("KTLoginGuide", "china");

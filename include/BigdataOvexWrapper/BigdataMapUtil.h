@@ -10,9 +10,31 @@
 // unmapped.
 //
 // Replace config/bigdata_map.xml by renaming a complete new file over it, never by rewriting it
-// in place: a reading that meets a half-written file may mix old and new content. Stop and join
-// every thread that calls this library before unloading it or leaving main: the instance is
-// destroyed then.
+// in place: a reading that meets a half-written file may mix old and new content.
+//
+// What every operation of the library promises a host, here once for all its headers:
+//
+// - Unload and exit. The report map, the catalogue and the channels are destroyed when the
+//   library unloads or, after main returns, with the process's other static objects. From the
+//   moment the first of them begins its destruction, every operation answers as it would with
+//   nothing loaded and nothing sent, and touches none of them: loads and reloads false, no
+//   Ovex id (-1), the empty BI id, nothing mapped, an entry's switches on (as for any unmapped
+//   id), Report and SendMsg false with nothing sent, GetMsg an empty record, NeedReportOvex
+//   false, Init nothing. So an atexit handler registered before the library's first use (it runs
+//   after the instances are destroyed) may still call it, on any thread. The map's destructor
+//   waits for the loads, reloads and lookups inside its locks; nothing waits for a call that has
+//   begun but has not reached them, nor for lookups of the catalogue, which take no lock. So stop
+//   and join every thread that calls the library before unloading it or returning from main: a
+//   call under way at that moment may still meet destroyed state.
+// - Fork (POSIX). A child of fork may call every operation, loads and reloads included, whatever
+//   the parent's other threads were doing in the library: the library's fork handlers wait for
+//   the loads, reloads and lookups under way, and leave every lock free in the child, which has
+//   the tables of the last complete load. Not covered: a fork while another thread makes the
+//   library's very first call (the instances are being constructed), and the platform
+//   libraries' own locks (logger, event service, file utility), which are theirs to keep usable.
+// - Signal handlers. No operation may be called from a signal handler: lookups take a lock that
+//   a reload waits for, so a handler that interrupts a lookup on its own thread deadlocks, and
+//   loads and reports allocate.
 #pragma once
 
 #include <atomic>

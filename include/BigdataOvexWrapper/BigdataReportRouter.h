@@ -2,8 +2,9 @@
 // Ulsdk channel, from the product adaptation (plugin "BigData", region), the event catalogue and
 // the report map. Holds no state and no lock of its own; safe to call from any thread.
 //
-// Stop and join every thread that calls the library before unloading it or leaving main: the
-// report map and the catalogue are destroyed then.
+// After the library's instances are destroyed (unload, or exit after main): Init does nothing,
+// NeedReportOvex is false, and both switches are on, as for an id the map does not know. The
+// host's part at exit, after fork and in signal handlers: BigdataMapUtil.h.
 #pragma once
 
 #include <string>

@@ -2,8 +2,9 @@
 //
 // Thread safety: no state of its own; any thread may call any operation at any time.
 //
-// Stop and join every thread that calls the library before unloading it or leaving main: the
-// report map and the catalogue are destroyed then.
+// Once the library's instances are destroyed (unload, or exit after main), Init does nothing and
+// Report answers false with nothing sent. Threads, fork and signal handlers: the host's part is
+// in BigdataMapUtil.h.
 #pragma once
 
 #include <string>

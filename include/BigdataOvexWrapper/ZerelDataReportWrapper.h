@@ -3,8 +3,9 @@
 // Thread safety: no state of its own; any thread may call any operation at any time. Each lookup
 // of the report map or the catalogue takes that table's lock for the lookup only.
 //
-// Stop and join every thread that calls the library before unloading it or leaving main: the
-// report map and the catalogue are destroyed then.
+// Once the library's instances are destroyed (unload, or exit after main), Init does nothing,
+// GetMsg gives an empty record and SendMsg false with nothing sent. What else the host must see
+// to (its threads at exit, fork, signal handlers) is in BigdataMapUtil.h.
 #pragma once
 
 #include <cstdint>

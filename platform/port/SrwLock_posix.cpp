@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "port/CancelShield.h"
+#include "port/ForkSafety.h"
 #include "port/SrwLock.h"
 
 namespace port {
@@ -72,6 +73,8 @@ struct State {
     std::condition_variable flagDropped;
     std::condition_variable readersIn;
 
+    ForkLink forkLink{};
+
     ~State() {
         for (std::atomic<Segment*>& segment : segments) delete segment.load();
     }
@@ -90,8 +93,14 @@ thread_local unsigned t_index = 0;
 // module goes away stops that, so no destructor runs in code that is gone).
 class IndexRegistry {
   public:
-    IndexRegistry() { haveKey_ = pthread_key_create(&key_, &GiveBack) == 0; }
+    IndexRegistry() {
+        haveKey_ = pthread_key_create(&key_, &GiveBack) == 0;
+        forkLink_.lock = this;
+        JoinForkHandlers(forkLink_, ForkOrder::kIndexRegistry,
+                         {&ForkPrepare, &ForkParent, &ForkChild});
+    }
     ~IndexRegistry() {
+        LeaveForkHandlers(forkLink_, ForkOrder::kIndexRegistry);
         if (haveKey_) pthread_key_delete(key_);
     }
     IndexRegistry(const IndexRegistry&) = delete;
@@ -121,6 +130,12 @@ class IndexRegistry {
 
   private:
     static void GiveBack(void* value);
+    static void ForkPrepare(void* self) { static_cast<IndexRegistry*>(self)->mutex_.lock(); }
+    static void ForkParent(void* self) { static_cast<IndexRegistry*>(self)->mutex_.unlock(); }
+    // The indices of the parent's other threads stay taken: lost to the child, never shared.
+    static void ForkChild(void* self) {
+        new (&static_cast<IndexRegistry*>(self)->mutex_) std::mutex;
+    }
 
     void Put(unsigned index) {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -132,13 +147,13 @@ class IndexRegistry {
     std::mutex mutex_;
     std::vector<unsigned> free_;
     unsigned next_ = 1;  // 0 is the shared counter
+    ForkLink forkLink_{};
 };
 
 IndexRegistry& Registry() {
     static IndexRegistry registry;
     return registry;
 }
-
 
 void IndexRegistry::GiveBack(void* value) {
     // Runs on the ending thread, whose thread-local variables are still in place; whatever it
@@ -189,11 +204,78 @@ void WaitUntilDrained(const std::atomic<long>& counter) {
     }
 }
 
+void LockExclusiveOn(State& state) {
+    const CancelShield shield;
+    {
+        std::unique_lock<std::mutex> guard(state.mutex);
+        const unsigned long long ticket = state.nextTicket++;
+        state.writerTurn.wait(guard, [&] { return state.nowServing == ticket; });
+        // Readers that the previous writer turned away go first.
+        state.readersIn.wait(
+            guard, [&] { return state.waitingReaders.load(std::memory_order_seq_cst) == 0; });
+        state.writer.store(true, std::memory_order_seq_cst);
+    }
+    for (std::atomic<Segment*>& cell : state.segments) {
+        Segment* segment = cell.load(std::memory_order_seq_cst);
+        if (segment == nullptr) continue;
+        for (ReaderSlot& slot : segment->slots) WaitUntilDrained(slot.readers);
+    }
+}
+
+void UnlockExclusiveOn(State& state) {
+    // Under the mutex, so that no sleeper checks the flag or the turn between the two stores; the
+    // notifications too, since the next writer may be the owner's destructor (at exit), which
+    // frees the state once it is through.
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.writer.store(false, std::memory_order_seq_cst);
+    ++state.nowServing;
+    state.flagDropped.notify_all();
+    state.writerTurn.notify_all();
+}
+
+// The fork handlers' view of an SrwLock (see ForkSafety.h).
+void ForkPrepare(void* state) { LockExclusiveOn(*static_cast<State*>(state)); }
+
+void ForkParent(void* state) { UnlockExclusiveOn(*static_cast<State*>(state)); }
+
+// Readers and writers other than this thread are gone with their threads; a reader that counted
+// itself on its way in or out leaves a count behind. Back to free, with nobody waiting.
+void ForkChild(void* lock) {
+    State& state = *static_cast<State*>(lock);
+    for (std::atomic<Segment*>& cell : state.segments) {
+        Segment* segment = cell.load(std::memory_order_relaxed);
+        if (segment == nullptr) continue;
+        for (ReaderSlot& slot : segment->slots) slot.readers.store(0, std::memory_order_relaxed);
+    }
+    state.writer.store(false, std::memory_order_relaxed);
+    state.waitingReaders.store(0, std::memory_order_relaxed);
+    new (&state.mutex) std::mutex;
+    state.nextTicket = 0;
+    state.nowServing = 0;
+    new (&state.writerTurn) std::condition_variable;
+    new (&state.flagDropped) std::condition_variable;
+    new (&state.readersIn) std::condition_variable;
+}
+
 }  // namespace
 
-SrwLock::SrwLock() { new (storage_) State*(new State); }
+SrwLock::SrwLock() {
+    // The registry is in place before any lock can be used: a reader's first lock never
+    // constructs it, which a fork at that moment would leave half-done (its guard held) in the
+    // child. Constructed before the lock's owner, it is also destroyed after it.
+    Registry();
+    State* state = new State;
+    new (storage_) State*(state);
+    state->forkLink.lock = state;
+    JoinForkHandlers(state->forkLink, ForkOrder::kReaderWriter,
+                     {&ForkPrepare, &ForkParent, &ForkChild});
+}
 
-SrwLock::~SrwLock() { delete Native(storage_); }
+SrwLock::~SrwLock() {
+    State* state = Native(storage_);
+    LeaveForkHandlers(state->forkLink, ForkOrder::kReaderWriter);
+    delete state;
+}
 
 SrwLock::ReaderTicket SrwLock::LockShared() {
     State& state = *Native(storage_);
@@ -213,8 +295,9 @@ SrwLock::ReaderTicket SrwLock::LockShared() {
         WaitForFlagDown(state);
     }
     if (shield && state.waitingReaders.fetch_sub(1, std::memory_order_seq_cst) == 1) {
-        // Taking the mutex orders this against the next writer's check of the count.
-        { std::lock_guard<std::mutex> guard(state.mutex); }
+        // Taking the mutex orders this against the next writer's check of the count; notified
+        // under it, as that writer may free the state once it is through.
+        std::lock_guard<std::mutex> guard(state.mutex);
         state.readersIn.notify_all();
     }
     return index;
@@ -224,36 +307,8 @@ void SrwLock::UnlockShared(ReaderTicket ticket) {
     Counter(*Native(storage_), ticket).fetch_sub(1, std::memory_order_release);
 }
 
-void SrwLock::LockExclusive() {
-    State& state = *Native(storage_);
-    const CancelShield shield;
-    {
-        std::unique_lock<std::mutex> guard(state.mutex);
-        const unsigned long long ticket = state.nextTicket++;
-        state.writerTurn.wait(guard, [&] { return state.nowServing == ticket; });
-        // Readers that the previous writer turned away go first.
-        state.readersIn.wait(guard, [&] {
-            return state.waitingReaders.load(std::memory_order_seq_cst) == 0;
-        });
-        state.writer.store(true, std::memory_order_seq_cst);
-    }
-    for (std::atomic<Segment*>& cell : state.segments) {
-        Segment* segment = cell.load(std::memory_order_seq_cst);
-        if (segment == nullptr) continue;
-        for (ReaderSlot& slot : segment->slots) WaitUntilDrained(slot.readers);
-    }
-}
+void SrwLock::LockExclusive() { LockExclusiveOn(*Native(storage_)); }
 
-void SrwLock::UnlockExclusive() {
-    State& state = *Native(storage_);
-    {
-        // Under the mutex, so that no sleeper checks the flag or the turn between the two stores.
-        std::lock_guard<std::mutex> guard(state.mutex);
-        state.writer.store(false, std::memory_order_seq_cst);
-        ++state.nowServing;
-    }
-    state.flagDropped.notify_all();
-    state.writerTurn.notify_all();
-}
+void SrwLock::UnlockExclusive() { UnlockExclusiveOn(*Native(storage_)); }
 
 }  // namespace port

@@ -11,9 +11,18 @@
 
 namespace port {
 
+// A lock's place in the list of locks that the POSIX fork handlers leave usable in a child (see
+// ForkSafety.h). Owned by the lock; nothing for a user of the lock to touch.
+struct ForkLink {
+    ForkLink* previous;
+    ForkLink* next;
+    void* lock;
+};
+
 class BIGDATA_CAPABILITY("mutex") TicketMutex {
   public:
-    TicketMutex() = default;
+    TicketMutex();
+    ~TicketMutex();
     TicketMutex(const TicketMutex&) = delete;
     TicketMutex& operator=(const TicketMutex&) = delete;
 
@@ -27,6 +36,9 @@ class BIGDATA_CAPABILITY("mutex") TicketMutex {
     std::condition_variable turn_;
     unsigned long long next_ = 0;     // the next ticket to hand out
     unsigned long long serving_ = 0;  // the ticket that holds the mutex
+    ForkLink forkLink_{};
+
+    friend struct TicketMutexFork;
 };
 
 // Holds `mutex` for its own lifetime.

@@ -19,6 +19,22 @@ bool LocalTime64(int64_t seconds, std::tm& out);
 // Converts local broken-down time to calendar time, carrying fields that are out of range into
 // the next larger unit (mktime rules) and normalising `local`. -1 when the instant cannot be
 // represented.
+//
+// The same fields give the same instant on every call, whatever was converted before and on
+// whichever thread. A reading that names one instant gets the C library's answer. A reading
+// that a change of the zone's offset repeats (two instants) or skips (none) gets, on POSIX, the
+// instant under the offset before or after the change chosen by this rule:
+// - where the two offsets differ in tm_isdst and the request asks for one kind (tm_isdst 0 or
+//   positive), the offset of that kind, as the C library does: in a fall-back, 0 names the
+//   standard-time instant and 1 the summer-time one; in a spring-forward gap, 0 reads the time
+//   as standard time (one hour on), 1 as summer time (one hour back);
+// - otherwise (a change of standard offset, such as Pyongyang's in 2015, a change between two
+//   offsets of one kind, or tm_isdst negative) the later of the two instants: in a repeated hour
+//   the instant under the offset in force after the change, in a skipped one the instant under
+//   the offset before it (the reading moved on by the length of the skip).
+// `local` is normalised to the reading of the instant chosen. Windows: _mktime64 keeps nothing
+// between calls and knows one standard offset and its summer-time rule per zone, so its answer
+// depends on the fields and the zone alone.
 int64_t MkTime64(std::tm& local);
 
 // What the calling thread's conversions have done so far, for the tests of what makes them fast

@@ -11,9 +11,14 @@
 // field. Zones change their offset at most once within any hour, so an hour whose first and last
 // seconds agree holds no change; the inner points only double-check that. An hour that fails any
 // check (a change of offset inside it, a time that a change skips or repeats, leap seconds) is
-// not remembered, and every conversion in it goes to the C library. So do mktime requests with a
-// negative tm_isdst: for a repeated time, mktime's pick between the two instants depends on
-// the calls made before.
+// not remembered, and every conversion in it goes to the C library. Nor are mktime requests with a
+// negative tm_isdst.
+//
+// One text, one instant: for a reading that a change of offset repeats or skips, glibc's mktime
+// picks by the offset of its own previous answer (process-wide), so its answer depends on what
+// was converted before. Such readings never reach mktime: ChangeNear finds the change with
+// localtime_r (whose answers depend on the instant alone) and Resolve applies the rule written in
+// Time64.h. An hour of wall-clock time that any change of offset touches is never remembered.
 //
 // What a remembered hour is tied to: the value of TZ at the time (compared byte for byte on every
 // call; a change forgets both hours and makes the C library re-read the zone), and, with TZ
@@ -25,6 +30,7 @@
 // C library reads the zone file once per value of TZ, and so does this file.
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -85,8 +91,7 @@ int64_t LocalSeconds(const std::tm& local) {
     const int64_t year = int64_t{local.tm_year} + 1900 + FloorDiv(months, 12);
     const int64_t month = months - FloorDiv(months, 12) * 12;
     const int64_t days = DaysFromCivil(year, month + 1, 1) + local.tm_mday - 1;
-    return days * kDay + int64_t{local.tm_hour} * kHour + int64_t{local.tm_min} * 60 +
-           local.tm_sec;
+    return days * kDay + int64_t{local.tm_hour} * kHour + int64_t{local.tm_min} * 60 + local.tm_sec;
 }
 
 bool SameFields(const std::tm& a, const std::tm& b) {
@@ -103,7 +108,7 @@ struct Hour {
     int isdst;       // the answer's tm_isdst
     long gmtoff;     // the answer's tm_gmtoff
     const char* zone;
-    int request;     // mktime only: the kind of tm_isdst asked for (-1, 0, 1)
+    int request;  // mktime only: the kind of tm_isdst asked for (-1, 0, 1)
 };
 
 // What tells one version of the system's zone file from another; all zero when it is missing.
@@ -210,7 +215,7 @@ void LearnLocalHour(int64_t start) {
         std::tm answer{};
         if (localtime_r(&t, &answer) == nullptr) return;
         if (i == 0) {
-            hour = {true, start, answer.tm_gmtoff, answer.tm_isdst, answer.tm_gmtoff,
+            hour = {true,           start, answer.tm_gmtoff, answer.tm_isdst, answer.tm_gmtoff,
                     answer.tm_zone, 0};
         } else if (answer.tm_gmtoff != hour.gmtoff || answer.tm_isdst != hour.isdst ||
                    answer.tm_zone != hour.zone) {
@@ -221,6 +226,106 @@ void LearnLocalHour(int64_t start) {
         if (!SameFields(ours, answer)) return;
     }
     cache.local = hour;
+}
+
+// No zone's offset from UTC is this large, so a change of offset further than this from an
+// instant cannot make that instant's wall-clock reading repeat or vanish.
+constexpr int64_t kReach = 16 * kHour;
+// The spacing of the probes that look for changes of offset near a wall-clock hour.
+constexpr int64_t kScanStep = 3 * kHour;
+
+// The wall-clock seconds that localtime_r gives for `t` (leap seconds included), and its offset.
+bool Reading(int64_t t, int64_t& wall, long& gmtoff, int& isdst) {
+    const time_t at = static_cast<time_t>(t);
+    std::tm answer{};
+    if (localtime_r(&at, &answer) == nullptr) return false;
+    wall = LocalSeconds(answer);
+    gmtoff = answer.tm_gmtoff;
+    isdst = answer.tm_isdst;
+    return true;
+}
+
+long OffsetAt(int64_t t) {
+    int64_t wall = 0;
+    long gmtoff = 0;
+    int isdst = 0;
+    // A failed reading counts as an offset of its own, so that the search stops at it.
+    return Reading(t, wall, gmtoff, isdst) ? gmtoff : LONG_MIN;
+}
+
+// A change of offset: the first instant under the new offset and the wall-clock readings that
+// meet there. Readings in [min(wallBefore, wallAfter), max(...)) are repeated (wallAfter is the
+// smaller) or skipped (wallBefore is).
+struct Change {
+    int64_t at;
+    int64_t wallBefore;  // one past the reading of the last instant before the change
+    int64_t wallAfter;   // the reading of `at`
+    int isdstBefore;
+    int isdstAfter;
+};
+
+bool Touches(const Change& change, int64_t wallFrom, int64_t wallTo) {
+    const int64_t low = change.wallAfter < change.wallBefore ? change.wallAfter : change.wallBefore;
+    const int64_t high =
+        change.wallAfter < change.wallBefore ? change.wallBefore : change.wallAfter;
+    return low < wallTo && wallFrom < high;
+}
+
+// The change of offset between `low` and `high` (offsets differ at the two), found by halving.
+bool ChangeBetween(int64_t low, int64_t high, Change& out) {
+    const long before = OffsetAt(low);
+    while (high - low > 1) {
+        const int64_t middle = low + (high - low) / 2;
+        (OffsetAt(middle) == before ? low : high) = middle;
+    }
+    int64_t wall = 0;
+    long gmtoff = 0;
+    out.at = high;
+    if (!Reading(high - 1, wall, gmtoff, out.isdstBefore)) return false;
+    out.wallBefore = wall + 1;
+    return Reading(high, out.wallAfter, gmtoff, out.isdstAfter);
+}
+
+// The first change of offset that repeats or skips a reading in [wallFrom, wallTo), looked for
+// by probes kScanStep apart over every instant such a change could happen at.
+bool ChangeNear(int64_t wallFrom, int64_t wallTo, Change& out) {
+    const int64_t from = wallFrom - kReach;
+    const int64_t to = wallTo + kReach;
+    long previous = OffsetAt(from);
+    for (int64_t low = from; low < to;) {
+        const int64_t high = low + kScanStep < to ? low + kScanStep : to;
+        const long next = OffsetAt(high);
+        if (next != previous && ChangeBetween(low, high, out)) {
+            if (Touches(out, wallFrom, wallTo)) return true;
+            // More than one change in this step: look on from the one found.
+            if (out.at < high && OffsetAt(out.at) != next) {
+                previous = OffsetAt(out.at);
+                low = out.at;
+                continue;
+            }
+        }
+        previous = next;
+        low = high;
+    }
+    return false;
+}
+
+// The one answer for a reading `wall` that `change` repeats or skips. Of the instants that the
+// offsets before and after the change give, the one whose tm_isdst is the kind requested when
+// the two differ in kind, and otherwise the later one: in a repeated hour the instant under the
+// offset after the change, in a skipped one the instant under the offset before it (the reading
+// moved on by the length of the skip). `local` is normalised to that instant's reading.
+int64_t Resolve(const Change& change, int64_t wall, int request, std::tm& local) {
+    const int64_t underBefore = change.at - change.wallBefore + wall;
+    const int64_t underAfter = change.at + wall - change.wallAfter;
+    const bool kindsDiffer = (change.isdstBefore > 0) != (change.isdstAfter > 0);
+    int64_t result = underBefore > underAfter ? underBefore : underAfter;
+    if (request >= 0 && kindsDiffer) {
+        result = (change.isdstBefore > 0) == (request > 0) ? underBefore : underAfter;
+    }
+    const time_t t = static_cast<time_t>(result);
+    if (localtime_r(&t, &local) == nullptr) return -1;
+    return result;
 }
 
 // Remembers the wall-clock hour that starts at `start`, for requests of kind `request`, when
@@ -236,8 +341,8 @@ void LearnMkTimeHour(int64_t start, int request) {
         if (t == static_cast<time_t>(-1)) return;
         const int64_t offset = static_cast<int64_t>(t) - wall;
         if (i == 0) {
-            hour = {true, start, offset, fields.tm_isdst, fields.tm_gmtoff, fields.tm_zone,
-                    request};
+            hour = {true,           start,  offset, fields.tm_isdst, fields.tm_gmtoff,
+                    fields.tm_zone, request};
         } else if (offset != hour.offset || fields.tm_isdst != hour.isdst ||
                    fields.tm_gmtoff != hour.gmtoff || fields.tm_zone != hour.zone) {
             return;
@@ -279,22 +384,27 @@ bool LocalTime64(int64_t seconds, std::tm& out) {
 
 int64_t MkTime64(std::tm& local) {
     const int64_t wall = LocalSeconds(local);
-    if (wall <= -kFastRange || wall >= kFastRange || !CheckZone()) {
-        return static_cast<int64_t>(mktime(&local));
-    }
+    if (wall <= -kFastRange || wall >= kFastRange) return static_cast<int64_t>(mktime(&local));
+    const bool zoneKnown = CheckZone();
     const int64_t start = FloorDiv(wall, kHour) * kHour;
     const int request = Request(local.tm_isdst);
-    if (request < 0) return static_cast<int64_t>(mktime(&local));
-    if (!cache.mktime.valid || cache.mktime.start != start || cache.mktime.request != request) {
-        cache.mktime.valid = false;
-        // The answer itself always comes from the C library on a miss.
-        const int64_t result = static_cast<int64_t>(mktime(&local));
-        LearnMkTimeHour(start, request);
+    if (zoneKnown && cache.mktime.valid && cache.mktime.start == start &&
+        cache.mktime.request == request) {
+        const int64_t result = wall + cache.mktime.offset;
+        Answer(cache.mktime, result + cache.mktime.gmtoff, local);
+        ++cache.counts.remembered;
         return result;
     }
-    const int64_t result = wall + cache.mktime.offset;
-    Answer(cache.mktime, result + cache.mktime.gmtoff, local);
-    ++cache.counts.remembered;
+    cache.mktime.valid = false;
+    // Where a change of offset repeats or skips readings in this hour, mktime's pick depends on
+    // the calls made before (glibc starts from the offset of its previous answer), so readings
+    // that change touches get the one answer of Resolve, and the hour is not remembered.
+    Change change{};
+    const bool nearChange = ChangeNear(start, start + kHour, change);
+    if (nearChange && Touches(change, wall, wall + 1)) return Resolve(change, wall, request, local);
+    // Every other reading names one instant, and mktime finds it whatever it did before.
+    const int64_t result = static_cast<int64_t>(mktime(&local));
+    if (zoneKnown && !nearChange && request >= 0) LearnMkTimeHour(start, request);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,15 +34,14 @@ void SetZone(const char* zone) {
 
 std::string Describe(const std::tm& t) {
     char text[160];
-    std::snprintf(text, sizeof(text), "%04lld-%02d-%02d %02d:%02d:%02d wday %d yday %d dst %d %+ld %s",
+    std::snprintf(text, sizeof(text),
+                  "%04lld-%02d-%02d %02d:%02d:%02d wday %d yday %d dst %d %+ld %s",
                   t.tm_year + 1900LL, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
                   t.tm_wday, t.tm_yday, t.tm_isdst, t.tm_gmtoff, t.tm_zone ? t.tm_zone : "(null)");
     return text;
 }
 
-bool Same(const std::tm& a, const std::tm& b) {
-    return Describe(a) == Describe(b);
-}
+bool Same(const std::tm& a, const std::tm& b) { return Describe(a) == Describe(b); }
 
 // The instants in [from, to) at which localtime_r's offset or daylight flag changes.
 std::vector<int64_t> Changes(int64_t from, int64_t to) {
@@ -65,6 +65,29 @@ std::vector<int64_t> Changes(int64_t from, int64_t to) {
         before = now;
     }
     return changes;
+}
+
+// How many instants read as `wall`'s fields: 1, or 2 for a repeated reading, 0 for a skipped one.
+int Readings(const std::tm& wall) {
+    std::tm copy = wall;
+    const int64_t seconds = static_cast<int64_t>(timegm(&copy));
+    std::vector<long> offsets;
+    for (int64_t t = seconds - 16 * 3600; t <= seconds + 16 * 3600; t += 600) {
+        const time_t at = static_cast<time_t>(t);
+        std::tm out{};
+        localtime_r(&at, &out);
+        if (std::find(offsets.begin(), offsets.end(), out.tm_gmtoff) == offsets.end()) {
+            offsets.push_back(out.tm_gmtoff);
+        }
+    }
+    int readings = 0;
+    for (const long offset : offsets) {
+        const time_t at = static_cast<time_t>(seconds - offset);
+        std::tm out{};
+        localtime_r(&at, &out);
+        readings += timegm(&out) == static_cast<time_t>(seconds);
+    }
+    return readings;
 }
 
 // 00:00:00 UTC on 1 January of `year`.
@@ -156,10 +179,18 @@ TEST(Time64Test, MkTimeEqualsTheCLibraryForEveryDaylightRequest) {
                     std::tm theirs = wall;
                     const int64_t a = port::MkTime64(ours);
                     const int64_t b = static_cast<int64_t>(mktime(&theirs));
+                    if (a != b && Readings(wall) != 1) {
+                        // A repeated or skipped reading, where the C library's pick follows its
+                        // earlier calls: ours is the instant it normalises to.
+                        const time_t chosen = static_cast<time_t>(a);
+                        ASSERT_NE(localtime_r(&chosen, &theirs), nullptr);
+                        ASSERT_TRUE(Same(ours, theirs)) << Describe(ours);
+                        continue;
+                    }
                     ASSERT_EQ(a, b) << zone.name << " isdst " << isdst << " " << Describe(wall);
-                    ASSERT_TRUE(Same(ours, theirs)) << zone.name << " isdst " << isdst << " "
-                                                    << Describe(ours) << " against "
-                                                    << Describe(theirs);
+                    ASSERT_TRUE(Same(ours, theirs))
+                        << zone.name << " isdst " << isdst << " " << Describe(ours) << " against "
+                        << Describe(theirs);
                 }
             }
         }
@@ -171,9 +202,9 @@ TEST(Time64Test, MkTimeCarriesOutOfRangeFieldsAsTheCLibraryDoes) {
         int year, month, day, hour, minute, second;
     };
     const std::vector<Case> cases = {
-        {2024, 13, 5, 7, 8, 9},    {2024, 3, 0, 7, 8, 9},    {2024, 3, 5, 25, 61, 61},
-        {2024, -1, 31, 0, 0, 0},   {1969, 12, 31, 23, 59, 59}, {1900, 2, 29, 12, 0, 0},
-        {2024, 3, 31, 2, 30, 0},   {2024, 10, 27, 2, 30, 0},  {1601, 1, 1, 0, 0, 0},
+        {2024, 13, 5, 7, 8, 9},     {2024, 3, 0, 7, 8, 9},         {2024, 3, 5, 25, 61, 61},
+        {2024, -1, 31, 0, 0, 0},    {1969, 12, 31, 23, 59, 59},    {1900, 2, 29, 12, 0, 0},
+        {2024, 3, 31, 2, 30, 0},    {2024, 10, 27, 2, 30, 0},      {1601, 1, 1, 0, 0, 0},
         {9999, 99, 99, 99, 99, 99}, {2024, 3, 5, -30, -70, -3700},
     };
     for (const char* zone : {"Europe/Berlin", "Australia/Lord_Howe", "UTC"}) {
@@ -191,7 +222,8 @@ TEST(Time64Test, MkTimeCarriesOutOfRangeFieldsAsTheCLibraryDoes) {
                 std::tm theirs = fields;
                 EXPECT_EQ(port::MkTime64(ours), static_cast<int64_t>(mktime(&theirs)))
                     << zone << " " << c.year << "-" << c.month << "-" << c.day;
-                EXPECT_TRUE(Same(ours, theirs)) << Describe(ours) << " against " << Describe(theirs);
+                EXPECT_TRUE(Same(ours, theirs))
+                    << Describe(ours) << " against " << Describe(theirs);
             }
         }
     }
@@ -272,11 +304,10 @@ TEST(Time64Test, AChangedZoneIsSeenOnTheNextCall) {
 TEST(Time64Test, FarTimesAreTheCLibrarysToAnswer) {
     SetZone("Europe/Berlin");
     const int64_t kFar = int64_t{10000000000000};
-    for (const int64_t s : {kFar - 1, kFar, kFar + 1, -kFar + 1, -kFar, -kFar - 1,
-                            int64_t{67768036191676799}, int64_t{67768036191676800},
-                            int64_t{-67768040609740800}, int64_t{-67768040609744000},
-                            std::numeric_limits<int64_t>::max(),
-                            std::numeric_limits<int64_t>::min()}) {
+    for (const int64_t s :
+         {kFar - 1, kFar, kFar + 1, -kFar + 1, -kFar, -kFar - 1, int64_t{67768036191676799},
+          int64_t{67768036191676800}, int64_t{-67768040609740800}, int64_t{-67768040609744000},
+          std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
         for (int repeat = 0; repeat < 2; ++repeat) {
             std::tm ours{};
             std::tm theirs{};
@@ -390,7 +421,6 @@ TEST(Time64Test, LongZonesAndFarTimesAreNeverAnsweredFromARememberedHour) {
     fresh.join();
 }
 
-
 namespace {
 
 // The system's zone, which the C library reads with TZ unset, as a system's administrator
@@ -433,8 +463,7 @@ std::string Install(const char* zone) {
     if (zone == nullptr) {
         std::filesystem::remove("/etc/localtime", error);
     } else {
-        std::filesystem::copy_file(std::string("/usr/share/zoneinfo/") + zone,
-                                   "/etc/localtime.new",
+        std::filesystem::copy_file(std::string("/usr/share/zoneinfo/") + zone, "/etc/localtime.new",
                                    std::filesystem::copy_options::overwrite_existing, error);
         if (!error) std::filesystem::rename("/etc/localtime.new", "/etc/localtime", error);
     }
@@ -457,13 +486,22 @@ std::string Compare(int64_t instant, const char* zone) {
             found += std::string(zone ? zone : "no zone") + ": " + Describe(ours) + " against " +
                      Describe(theirs) + "\n";
         }
-        std::tm wall = theirs;
-        wall.tm_isdst = 0;
-        std::tm theirWall = wall;
-        const int64_t ourTime = port::MkTime64(wall);
-        if (ourTime != static_cast<int64_t>(mktime(&theirWall)) || !Same(wall, theirWall)) {
-            found += std::string(zone ? zone : "no zone") + ": MkTime64 " + Describe(wall) +
-                     " against " + Describe(theirWall) + "\n";
+        // The reading of the instant, and one wall-clock hour the same in every zone, which a
+        // remembered hour of the zone before must not answer.
+        std::tm fixed{};
+        fixed.tm_year = 124;
+        fixed.tm_mday = 15;
+        fixed.tm_hour = 14;
+        fixed.tm_sec = static_cast<int>(s - instant) % 60;
+        for (const std::tm& asked : {theirs, fixed}) {
+            std::tm wall = asked;
+            wall.tm_isdst = 0;
+            std::tm theirWall = wall;
+            const int64_t ourTime = port::MkTime64(wall);
+            if (ourTime != static_cast<int64_t>(mktime(&theirWall)) || !Same(wall, theirWall)) {
+                found += std::string(zone ? zone : "no zone") + ": MkTime64 " + Describe(wall) +
+                         " against " + Describe(theirWall) + "\n";
+            }
         }
     }
     return found;
@@ -476,10 +514,24 @@ std::string FollowTheSystemZone() {
     std::string found = Install("Asia/Kolkata");
     found += Compare(winter, "Asia/Kolkata");
     int switches = 0;
-    for (const char* zone : {"America/New_York", static_cast<const char*>(nullptr), "Asia/Kolkata"}) {
+    for (const char* zone :
+         {"America/New_York", static_cast<const char*>(nullptr), "Asia/Kolkata"}) {
         found += Install(zone);
         ++switches;
         // The promise: within a second of the change.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+        found += Compare(winter, zone);
+    }
+    // Switched as most systems do, by pointing the link at another installed zone: back to a
+    // file this thread has seen before is a change too.
+    for (const char* zone :
+         {"Asia/Kolkata", "America/New_York", "Asia/Kolkata", "America/New_York"}) {
+        std::error_code error;
+        std::filesystem::create_symlink(std::string("/usr/share/zoneinfo/") + zone,
+                                        "/etc/localtime.new", error);
+        if (!error) std::filesystem::rename("/etc/localtime.new", "/etc/localtime", error);
+        if (error) return "linking " + std::string(zone) + ": " + error.message();
+        ++switches;
         std::this_thread::sleep_for(std::chrono::milliseconds(1050));
         found += Compare(winter, zone);
     }
@@ -504,17 +556,19 @@ std::string FollowTheSystemZone() {
             break;
         }
     }
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::steady_clock::now() - start).count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
     const unsigned long long took = port::ThreadConversionCounts().systemZoneLooks - looks;
     if (took > static_cast<unsigned long long>(seconds) + 2) {
-        found += std::to_string(took) + " looks at the zone file in " + std::to_string(seconds) +
-                 " s\n";
+        found +=
+            std::to_string(took) + " looks at the zone file in " + std::to_string(seconds) + " s\n";
     }
     if (changes < 2) found += "no changes in the sweep\n";
-    std::printf("system zone: %d switches followed; %zu instants swept in %lld s with %llu looks "
-                "at the zone file\n",
-                switches, instants, static_cast<long long>(seconds), took);
+    std::printf(
+        "system zone: %d switches followed; %zu instants swept in %lld s with %llu looks "
+        "at the zone file\n",
+        switches, instants, static_cast<long long>(seconds), took);
     std::fflush(stdout);
     return found;
 }
@@ -545,4 +599,202 @@ TEST(Time64Test, WithTZUnsetAChangeOfTheSystemZoneIsFollowedWithinASecond) {
     ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == kCannotSetUp) GTEST_SKIP() << report;
     EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+}
+
+namespace {
+
+struct Reading {
+    const char* zone;
+    int year, month, day, hour, minute, second;
+    int isdst;
+    int64_t expected;  // the one answer
+    const char* why;
+};
+
+int64_t Convert(const Reading& r, int dayShift, std::tm* normalised = nullptr) {
+    std::tm fields{};
+    fields.tm_year = r.year - 1900;
+    fields.tm_mon = r.month - 1;
+    fields.tm_mday = r.day + dayShift;
+    fields.tm_hour = r.hour;
+    fields.tm_min = r.minute;
+    fields.tm_sec = r.second;
+    fields.tm_isdst = r.isdst;
+    const int64_t result = port::MkTime64(fields);
+    if (normalised != nullptr) *normalised = fields;
+    return result;
+}
+
+}  // namespace
+
+// Readings that a change of offset repeats or skips have one answer, whatever was converted
+// before and on whichever thread: the instant whose tm_isdst was asked for where the two
+// instants differ in it, the later one otherwise.
+TEST(Time64Test, ARepeatedOrSkippedReadingHasOneAnswerWhateverCameBefore) {
+    const std::vector<Reading> readings = {
+        {"Asia/Pyongyang", 2015, 8, 14, 23, 59, 59, 0, 1439566199, "repeated: +09 to +0830"},
+        {"Asia/Pyongyang", 2018, 5, 4, 23, 45, 0, 0, 1525446900, "skipped: +0830 to +09"},
+        {"America/Caracas", 2007, 12, 9, 2, 45, 0, 0, 1197184500, "repeated: -04 to -0430"},
+        {"Asia/Almaty", 2024, 2, 29, 23, 0, 0, 0, 1709229600, "repeated: +06 to +05"},
+        {"Pacific/Apia", 2011, 12, 30, 12, 0, 0, 0, 1325282400, "skipped day: -10 to +14"},
+        {"Europe/Berlin", 2024, 10, 27, 2, 30, 0, 0, 1729992600, "fall-back, standard asked"},
+        {"Europe/Berlin", 2024, 10, 27, 2, 30, 0, 1, 1729989000, "fall-back, summer asked"},
+        {"Europe/Berlin", 2024, 10, 27, 2, 30, 0, -1, 1729992600, "fall-back, either"},
+        {"Europe/Berlin", 2024, 3, 31, 2, 30, 0, 0, 1711848600, "spring-forward, standard"},
+        {"Europe/Berlin", 2024, 3, 31, 2, 30, 0, 1, 1711845000, "spring-forward, summer"},
+        {"Europe/Berlin", 2024, 3, 31, 2, 30, 0, -1, 1711848600, "spring-forward, either"},
+    };
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(std::string(r.zone) + " " + r.why);
+        SetZone(r.zone);
+        // Earlier and later dates before the reading, here and on another thread, then the
+        // reading again and again (from the second time on a remembered hour could answer).
+        for (const int shift : {-1, 1, -2, 2}) {
+            Convert(r, shift);
+            std::tm normalised{};
+            EXPECT_EQ(Convert(r, 0, &normalised), r.expected) << "after a day " << shift;
+            const time_t t = static_cast<time_t>(r.expected);
+            std::tm read{};
+            ASSERT_NE(localtime_r(&t, &read), nullptr);
+            EXPECT_TRUE(Same(normalised, read)) << Describe(normalised);
+            std::thread other([&] { Convert(r, -shift); });
+            other.join();
+            EXPECT_EQ(Convert(r, 0), r.expected) << "after another thread's day " << -shift;
+        }
+    }
+}
+
+namespace {
+
+// Converts each instant in turn with LocalTime64 and each wall-clock reading with MkTime64 (for
+// both kinds of daylight request), in the order given, so that the first of an hour teaches the
+// remembered hour and the rest may be answered from it; every answer must be the C library's.
+void ExpectTheCLibrarysAnswers(const std::string& zone, const std::vector<int64_t>& instants,
+                               const std::vector<int64_t>& walls,
+                               const std::vector<int>& requests = {0, 1}) {
+    SCOPED_TRACE(zone);
+    ASSERT_EQ(setenv("TZ", zone.c_str(), 1), 0);
+    for (const int64_t s : instants) {
+        std::tm ours{};
+        std::tm theirs{};
+        const time_t t = static_cast<time_t>(s);
+        ASSERT_TRUE(port::LocalTime64(s, ours));
+        ASSERT_NE(localtime_r(&t, &theirs), nullptr);
+        EXPECT_TRUE(Same(ours, theirs))
+            << s << ": " << Describe(ours) << " against " << Describe(theirs);
+    }
+    for (const int isdst : requests) {
+        for (const int64_t wall : walls) {
+            const time_t t = static_cast<time_t>(wall);
+            std::tm fields{};
+            gmtime_r(&t, &fields);
+            fields.tm_isdst = isdst;
+            std::tm ours = fields;
+            std::tm theirs = fields;
+            EXPECT_EQ(port::MkTime64(ours), static_cast<int64_t>(mktime(&theirs)))
+                << "isdst " << isdst << " " << Describe(fields);
+            EXPECT_TRUE(Same(ours, theirs)) << Describe(ours) << " against " << Describe(theirs);
+        }
+    }
+}
+
+// Builds the zones of `source` with zic (and leap seconds from `leaps` when not empty) into a
+// fresh folder; empty when zic failed.
+std::string BuildZones(const std::string& source, const std::string& leaps) {
+    char folder[] = "/tmp/bigdata-zic-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return {};
+    const std::string root = folder;
+    std::ofstream(root + "/zones") << source;
+    std::string command = "zic -d " + root + "/out";
+    if (!leaps.empty()) {
+        std::ofstream(root + "/leaps") << leaps;
+        command += " -L " + root + "/leaps";
+    }
+    command += " " + root + "/zones 2>&1";
+    return std::system(command.c_str()) == 0 ? root + "/out/" : std::string();
+}
+
+}  // namespace
+
+// An hour where the offset changes a second after it begins, where only the offset changes
+// (abbreviation and tm_isdst stay), where only the abbreviation changes, and a zone with leap
+// seconds (where our own field arithmetic is off by their count): none is taken for an hour of
+// one answer.
+TEST(Time64Test, HoursThatHoldAnyChangeAreNeverRemembered) {
+    const int64_t march = 1711846800;  // 2024-03-31 01:00:00 UTC
+    // Summer time from 02:00:01 standard time, 01:00:01 UTC: only the hour's first second is
+    // standard time.
+    ExpectTheCLibrarysAnswers("XST-1XDT,M3.5.0/2:00:01,M10.5.0/3",
+                              {march + 5, march, march + 1, march + 3599},
+                              {march + 3600 + 5, march + 3600, march + 3600 + 1});
+
+    const std::string zones = BuildZones(
+        "Zone Test/OffsetOnly 1:00 - XST 2024 Jul 1 0:30u\n"
+        "                     2:00 - XST\n"
+        "Zone Test/NameOnly   1:00 - XST 2024 Jul 1 0:30u\n"
+        "                     1:00 - YST\n",
+        "");
+    // Leap seconds apply to every zone of a zic run: this one is built on its own. Its offset's
+    // 30 s keep the library's readings, 3 s off, within the C library's minute.
+    const std::string leapZones = BuildZones("Zone Test/Leaps 1:00:30 - LST\n",
+                                             "Leap 2012 Jun 30 23:59:60 + S\n"
+                                             "Leap 2015 Jun 30 23:59:60 + S\n"
+                                             "Leap 2016 Dec 31 23:59:60 + S\n");
+    ASSERT_FALSE(zones.empty() || leapZones.empty())
+        << "zic (libc-bin) could not build the test zones";
+    const int64_t july = 1719792000;  // 2024-07-01 00:00:00 UTC; the changes are at 00:30:00
+    const std::vector<int64_t> instants = {july + 600, july + 1799, july + 1800, july + 3000};
+    // Readings from 01:30 to 02:30 are skipped in Test/OffsetOnly: those are not the C
+    // library's to answer alone.
+    ExpectTheCLibrarysAnswers(zones + "Test/OffsetOnly", instants,
+                              {july + 3600 + 600, july + 3600 + 1799, july + 3600 + 1200});
+    ExpectTheCLibrarysAnswers(zones + "Test/NameOnly", instants,
+                              {july + 3600 + 600, july + 3600 + 3000, july + 3600 + 1800});
+    // Leap seconds: the library's arithmetic is 3 s off here, the C library's answers are not.
+    const int64_t later = 1719835200;  // 2024-07-01 12:00:00 UTC
+    ExpectTheCLibrarysAnswers(leapZones + "Test/Leaps", {later + 10, later + 20, later + 3599},
+                              {later + 3600 + 10, later + 3600 + 20, later + 3600 + 3599});
+    std::filesystem::remove_all(std::filesystem::path(leapZones).parent_path().parent_path());
+    std::filesystem::remove_all(std::filesystem::path(zones).parent_path().parent_path());
+}
+
+// The remembered hour answers a request of each kind with every field of the C library's answer,
+// tm_isdst included where it differs from the request (summer time asked in winter and standard
+// time in summer), and it answers from the second conversion of the hour on.
+TEST(Time64Test, RememberedAnswersAreTheCLibrarysForEachKindOfRequest) {
+    SetZone("Europe/Berlin");
+    struct Case {
+        int month;  // 0 January, 6 July
+        int isdst;
+    };
+    for (const Case& c : std::vector<Case>{{0, 1}, {6, 0}, {0, 0}, {6, 1}}) {
+        SCOPED_TRACE(std::to_string(c.month) + " isdst " + std::to_string(c.isdst));
+        const unsigned long long before = port::ThreadConversionCounts().remembered;
+        for (int minute = 0; minute < 60; ++minute) {
+            std::tm fields{};
+            fields.tm_year = 124;
+            fields.tm_mon = c.month;
+            fields.tm_mday = 15;
+            fields.tm_hour = 12;
+            fields.tm_min = minute;
+            fields.tm_sec = minute;
+            fields.tm_isdst = c.isdst;
+            std::tm ours = fields;
+            std::tm theirs = fields;
+            ASSERT_EQ(port::MkTime64(ours), static_cast<int64_t>(mktime(&theirs)));
+            ASSERT_TRUE(Same(ours, theirs)) << Describe(ours) << " against " << Describe(theirs);
+        }
+        EXPECT_EQ(port::ThreadConversionCounts().remembered - before, 59u);
+    }
+}
+
+// A change of TZ within one hour of wall-clock time and of UTC on the same thread: the hours
+// remembered under the zone before are forgotten.
+TEST(Time64Test, ARememberedHourIsForgottenWhenTZChangesWithinIt) {
+    const int64_t hour = 1719842400;  // 2024-07-01 14:00:00 UTC
+    // Standard-time requests only, so that each zone's first request is of the kind the zone
+    // before remembered.
+    ExpectTheCLibrarysAnswers("Europe/Berlin", {hour, hour + 1}, {hour, hour + 1}, {0});
+    ExpectTheCLibrarysAnswers("UTC", {hour + 5}, {hour + 5, hour + 6}, {0});
+    ExpectTheCLibrarysAnswers("Asia/Kolkata", {hour + 8}, {hour + 8}, {0});
 }
