@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -152,13 +152,14 @@ TEST(LockCancelTest, WaitersCancelledAtRandomNeverLeaveTheLocksBehind) {
         waitersSeen += count;
         const auto start = std::chrono::steady_clock::now();
         ExpectEveryoneGetsIn(locks);
-        slowestAfterMs = std::max(
-            slowestAfterMs, std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - start).count());
+        slowestAfterMs = std::max(slowestAfterMs, std::chrono::duration<double, std::milli>(
+                                                      std::chrono::steady_clock::now() - start)
+                                                      .count());
     }
-    std::printf("lock waiters: %d, %d of them cancelled; slowest round of lock calls after them "
-                "%.2f ms\n",
-                waitersSeen, cancelled, slowestAfterMs);
+    std::printf(
+        "lock waiters: %d, %d of them cancelled; slowest round of lock calls after them "
+        "%.2f ms\n",
+        waitersSeen, cancelled, slowestAfterMs);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void RaiseTo(std::atomic<long long>& worst, long long value) {
 
 struct Swaps {
     std::atomic<bool> retired[kSwaps + 1] = {};  // sink k was replaced and its swap returned
-    std::atomic<long> lateCalls{0};               // sink calls that saw their sink retired
+    std::atomic<long> lateCalls{0};              // sink calls that saw their sink retired
     std::atomic<long> calls{0};
     std::atomic<long long> longestCallNs{0};
     std::atomic<bool> stop{false};
@@ -94,8 +94,8 @@ TEST(ZerelSwapTest, SwapsAmongBusyReportersWaitOnlyForTheOldSinksCalls) {
         // flip of the epoch.
         const long long boundNs =
             2 * swaps.longestCallNs.load() + Nanoseconds(kSchedulingAllowance);
-        EXPECT_LE(tookNs, boundNs) << "swap " << k << "; longest sink call "
-                                   << swaps.longestCallNs.load() << " ns";
+        EXPECT_LE(tookNs, boundNs)
+            << "swap " << k << "; longest sink call " << swaps.longestCallNs.load() << " ns";
     }
     swaps.stop.store(true);
     for (std::thread& reporter : reporters) reporter.join();

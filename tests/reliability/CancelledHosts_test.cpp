@@ -89,13 +89,14 @@ TEST(CancelledHostsTest, ReloadsAndLookupsGoOnAfterCancelledThreads) {
             EXPECT_TRUE(map.ReloadBigdataMap());
             EXPECT_EQ(map.OvexIdFromBI("7"), kOffset + 7);
         });
-        slowestAfterMs = std::max(
-            slowestAfterMs, std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - start).count());
+        slowestAfterMs = std::max(slowestAfterMs, std::chrono::duration<double, std::milli>(
+                                                      std::chrono::steady_clock::now() - start)
+                                                      .count());
     }
-    std::printf("cancelled hosts: %ld threads cancelled, %ld reloads, %ld lookups; slowest reload "
-                "and lookup after them %.1f ms\n",
-                cancelled, reloads.load(), lookups.load(), slowestAfterMs);
+    std::printf(
+        "cancelled hosts: %ld threads cancelled, %ld reloads, %ld lookups; slowest reload "
+        "and lookup after them %.1f ms\n",
+        cancelled, reloads.load(), lookups.load(), slowestAfterMs);
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(reloads.load(), 0);
 }

@@ -12,8 +12,9 @@
 namespace moduleimage {
 namespace {
 
-constexpr DWORD kFlags = UNDNAME_NO_MS_KEYWORDS | UNDNAME_NO_FUNCTION_RETURNS | UNDNAME_NO_ALLOCATION_MODEL |
-                         UNDNAME_NO_ALLOCATION_LANGUAGE | UNDNAME_NO_MS_THISTYPE | UNDNAME_NO_ACCESS_SPECIFIERS |
+constexpr DWORD kFlags = UNDNAME_NO_MS_KEYWORDS | UNDNAME_NO_FUNCTION_RETURNS |
+                         UNDNAME_NO_ALLOCATION_MODEL | UNDNAME_NO_ALLOCATION_LANGUAGE |
+                         UNDNAME_NO_MS_THISTYPE | UNDNAME_NO_ACCESS_SPECIFIERS |
                          UNDNAME_NO_THROW_SIGNATURES | UNDNAME_NO_MEMBER_TYPE;
 
 }  // namespace
@@ -35,8 +36,10 @@ std::string Readable(const std::string& mangled) {
     ReplaceAll(name, " *", "*");
     ReplaceAll(name, "(void)", "()");
     ReplaceAll(name, ",", ", ");
-    ReplaceAll(name, "std::basic_string<char, std::char_traits<char>, std::allocator<char> >", "std::string");
-    ReplaceAll(name, "std::vector<std::string, std::allocator<std::string > >", "std::vector<std::string>");
+    ReplaceAll(name, "std::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+               "std::string");
+    ReplaceAll(name, "std::vector<std::string, std::allocator<std::string > >",
+               "std::vector<std::string>");
     // A variable reads as its type, then its name: only the name is kept.
     if (name.find('(') == std::string::npos) name = name.substr(name.rfind(' ') + 1);
     return name.substr(name.find_first_not_of(' '));

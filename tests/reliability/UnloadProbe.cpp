@@ -11,8 +11,7 @@
 
 #include "Zerel.h"
 
-extern "C" UNLOAD_PROBE_EXPORT void bigdata_unload_probe_run(
-    UnloadProbeResult* result) {
+extern "C" UNLOAD_PROBE_EXPORT void bigdata_unload_probe_run(UnloadProbeResult* result) {
     *result = UnloadProbeResult{};
     BigdataReportRouter::Init();
     NuBiDataReportWrapper::GetInstance()->Init();

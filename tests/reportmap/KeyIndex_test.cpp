@@ -17,7 +17,7 @@ TEST(KeyIndexTest, FindsWhatTheMapFinds) {
         const auto slots = keyindex::Build(map);
         for (int i = 0; i < size * 7 + 10; ++i) {
             for (const std::string& key : {std::to_string(i), std::to_string(i) + " ",
-                                          "0" + std::to_string(i), std::string()}) {
+                                           "0" + std::to_string(i), std::string()}) {
                 const auto found = map.find(key);
                 const auto* entry = keyindex::Find(slots, key);
                 ASSERT_EQ(entry, found == map.end() ? nullptr : &*found) << "'" << key << "'";

@@ -5,9 +5,7 @@
 
 extern "C" {
 
-BOOL WINAPI __bigdata_default_DllMain(HINSTANCE, DWORD, LPVOID) {
-    return TRUE;
-}
+BOOL WINAPI __bigdata_default_DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
 }  // extern "C"
 
@@ -21,7 +19,8 @@ BOOL WINAPI _DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved
         __security_init_cookie();
         __bigdata_detect_instruction_set();
         __bigdata_is_dll = true;
-        if (_initialize_onexit_table(&__bigdata_atexit_table) != 0 || !__bigdata_run_initializers()) return FALSE;
+        if (_initialize_onexit_table(&__bigdata_atexit_table) != 0 || !__bigdata_run_initializers())
+            return FALSE;
         if (!DllMain(instance, reason, reserved)) {
             _execute_onexit_table(&__bigdata_atexit_table);
             return FALSE;

@@ -14,7 +14,8 @@ int mainCRTStartup(void) {
     __security_init_cookie();
     __bigdata_detect_instruction_set();
     _set_app_type(_crt_console_app);
-    if (_configure_narrow_argv(_crt_argv_unexpanded_arguments) != 0 || _initialize_narrow_environment() != 0) {
+    if (_configure_narrow_argv(_crt_argv_unexpanded_arguments) != 0 ||
+        _initialize_narrow_environment() != 0) {
         _exit(255);
     }
     __bigdata_dyn_tls_init_main_thread();

@@ -21,7 +21,8 @@ void* Allocate(size_t size) {
 
 void* AllocateAligned(size_t size, std::align_val_t alignment) {
     for (;;) {
-        if (void* block = _aligned_malloc(size == 0 ? 1 : size, static_cast<size_t>(alignment))) return block;
+        if (void* block = _aligned_malloc(size == 0 ? 1 : size, static_cast<size_t>(alignment)))
+            return block;
         if (_callnewh(size) == 0) ThrowBadAlloc(size);
     }
 }
@@ -37,7 +38,9 @@ void* __cdecl operator new(size_t size, std::nothrow_t const&) noexcept {
         return nullptr;
     }
 }
-void* __cdecl operator new[](size_t size, std::nothrow_t const& tag) noexcept { return operator new(size, tag); }
+void* __cdecl operator new[](size_t size, std::nothrow_t const& tag) noexcept {
+    return operator new(size, tag);
+}
 void __cdecl operator delete(void* block) noexcept { free(block); }
 void __cdecl operator delete[](void* block) noexcept { free(block); }
 void __cdecl operator delete(void* block, std::nothrow_t const&) noexcept { free(block); }
@@ -45,21 +48,35 @@ void __cdecl operator delete[](void* block, std::nothrow_t const&) noexcept { fr
 void __cdecl operator delete(void* block, size_t) noexcept { free(block); }
 void __cdecl operator delete[](void* block, size_t) noexcept { free(block); }
 
-void* __cdecl operator new(size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* __cdecl operator new[](size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* __cdecl operator new(size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept {
+void* __cdecl operator new(size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* __cdecl operator new[](size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* __cdecl operator new(size_t size, std::align_val_t alignment,
+                           std::nothrow_t const&) noexcept {
     try {
         return AllocateAligned(size, alignment);
     } catch (...) {
         return nullptr;
     }
 }
-void* __cdecl operator new[](size_t size, std::align_val_t alignment, std::nothrow_t const& tag) noexcept {
+void* __cdecl operator new[](size_t size, std::align_val_t alignment,
+                             std::nothrow_t const& tag) noexcept {
     return operator new(size, alignment, tag);
 }
 void __cdecl operator delete(void* block, std::align_val_t) noexcept { _aligned_free(block); }
 void __cdecl operator delete[](void* block, std::align_val_t) noexcept { _aligned_free(block); }
-void __cdecl operator delete(void* block, std::align_val_t, std::nothrow_t const&) noexcept { _aligned_free(block); }
-void __cdecl operator delete[](void* block, std::align_val_t, std::nothrow_t const&) noexcept { _aligned_free(block); }
-void __cdecl operator delete(void* block, size_t, std::align_val_t) noexcept { _aligned_free(block); }
-void __cdecl operator delete[](void* block, size_t, std::align_val_t) noexcept { _aligned_free(block); }
+void __cdecl operator delete(void* block, std::align_val_t, std::nothrow_t const&) noexcept {
+    _aligned_free(block);
+}
+void __cdecl operator delete[](void* block, std::align_val_t, std::nothrow_t const&) noexcept {
+    _aligned_free(block);
+}
+void __cdecl operator delete(void* block, size_t, std::align_val_t) noexcept {
+    _aligned_free(block);
+}
+void __cdecl operator delete[](void* block, size_t, std::align_val_t) noexcept {
+    _aligned_free(block);
+}

@@ -12,7 +12,8 @@ uintptr_t __security_cookie_complement = ~0x00002B992DDFA232ull;
 void __cdecl __security_init_cookie(void) {
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    uintptr_t cookie = static_cast<uintptr_t>(counter.QuadPart) << 32 ^ static_cast<uintptr_t>(counter.QuadPart);
+    uintptr_t cookie =
+        static_cast<uintptr_t>(counter.QuadPart) << 32 ^ static_cast<uintptr_t>(counter.QuadPart);
     cookie ^= GetCurrentProcessId() ^ static_cast<uintptr_t>(GetCurrentThreadId()) << 16;
     cookie ^= GetTickCount64() ^ reinterpret_cast<uintptr_t>(&cookie);
     cookie &= 0x0000FFFFFFFFFFFFull;  // the top bits stay clear, as the ABI's cookies do

@@ -24,7 +24,6 @@ __declspec(allocate(".CRT$XCZ")) _PVFV __xc_z[] = {nullptr};
 int _fltused = 0x9875;
 int __isa_available = __ISA_AVAILABLE_X86;
 int __isa_enabled = 1 << __ISA_AVAILABLE_X86;
-
 }
 
 bool __bigdata_is_dll = false;
@@ -36,8 +35,8 @@ void __bigdata_detect_instruction_set() {
     const int maxLeaf = info[0];
     __cpuid(info, 1);
     const bool sse42 = (info[2] & (1 << 20)) != 0;
-    const bool osSavesAvx = (info[2] & (1 << 27)) != 0 && (info[2] & (1 << 28)) != 0 &&
-                            (_xgetbv(0) & 0x6) == 0x6;
+    const bool osSavesAvx =
+        (info[2] & (1 << 27)) != 0 && (info[2] & (1 << 28)) != 0 && (_xgetbv(0) & 0x6) == 0x6;
     int level = __ISA_AVAILABLE_SSE2;
     if (sse42) level = __ISA_AVAILABLE_SSE42;
     if (sse42 && osSavesAvx) {
@@ -63,7 +62,9 @@ bool __bigdata_run_initializers() {
 extern "C" {
 
 int __cdecl atexit(_PVFV function) {
-    if (__bigdata_is_dll) return _register_onexit_function(&__bigdata_atexit_table, reinterpret_cast<_onexit_t>(function));
+    if (__bigdata_is_dll)
+        return _register_onexit_function(&__bigdata_atexit_table,
+                                         reinterpret_cast<_onexit_t>(function));
     return _crt_atexit(function);
 }
 
@@ -71,8 +72,6 @@ _onexit_t __cdecl _onexit(_onexit_t function) {
     return atexit(reinterpret_cast<_PVFV>(function)) == 0 ? function : nullptr;
 }
 
-int __cdecl at_quick_exit(_PVFV function) {
-    return _crt_at_quick_exit(function);
-}
+int __cdecl at_quick_exit(_PVFV function) { return _crt_at_quick_exit(function); }
 
 }  // extern "C"

@@ -30,8 +30,12 @@ __declspec(allocate(".CRT$XLZ")) PIMAGE_TLS_CALLBACK __xl_z = nullptr;
 
 extern __declspec(allocate(".rdata$T")) const IMAGE_TLS_DIRECTORY64 _tls_used;
 __declspec(allocate(".rdata$T")) const IMAGE_TLS_DIRECTORY64 _tls_used = {
-    reinterpret_cast<ULONGLONG>(&_tls_start), reinterpret_cast<ULONGLONG>(&_tls_end),
-    reinterpret_cast<ULONGLONG>(&_tls_index), reinterpret_cast<ULONGLONG>(&__xl_a + 1), 0, {}};
+    reinterpret_cast<ULONGLONG>(&_tls_start),
+    reinterpret_cast<ULONGLONG>(&_tls_end),
+    reinterpret_cast<ULONGLONG>(&_tls_index),
+    reinterpret_cast<ULONGLONG>(&__xl_a + 1),
+    0,
+    {}};
 
 // Set once this thread's initializers have run (on demand, or when the thread started).
 __declspec(thread) bool __tls_guard = false;
@@ -78,13 +82,9 @@ void NTAPI __dyn_tls_init(PVOID, DWORD reason, PVOID) {
 __declspec(allocate(".CRT$XLC")) PIMAGE_TLS_CALLBACK __bigdata_tls_start = __dyn_tls_init;
 __declspec(allocate(".CRT$XLD")) PIMAGE_TLS_CALLBACK __bigdata_tls_end = OnThreadEnd;
 
-void __cdecl __dyn_tls_on_demand_init(void) {
-    RunInitializers();
-}
+void __cdecl __dyn_tls_on_demand_init(void) { RunInitializers(); }
 
-void __bigdata_dyn_tls_init_main_thread(void) {
-    RunInitializers();
-}
+void __bigdata_dyn_tls_init_main_thread(void) { RunInitializers(); }
 
 int __cdecl __tlregdtor(_PVFV function) {
     Destructor* d = static_cast<Destructor*>(malloc(sizeof(Destructor)));

@@ -15,15 +15,11 @@ __type_info_node __type_info_root_node = {nullptr, nullptr};
 
 _VCRTIMP void __cdecl __std_type_info_destroy_list(__type_info_node* root);
 
-void __bigdata_release_type_names(void) {
-    __std_type_info_destroy_list(&__type_info_root_node);
-}
+void __bigdata_release_type_names(void) { __std_type_info_destroy_list(&__type_info_root_node); }
 
 // The vtable's one entry, the scalar deleting destructor: type_info objects are never created or
 // destroyed by programs, so there is nothing to release.
-void* __cdecl __bigdata_type_info_deleting_destructor(void* self, unsigned) {
-    return self;
-}
+void* __cdecl __bigdata_type_info_deleting_destructor(void* self, unsigned) { return self; }
 
 }  // extern "C"
 

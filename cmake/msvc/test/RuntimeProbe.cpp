@@ -36,13 +36,9 @@ void ProbeStart(std::string* events) {
     atexit([] { Note("atexit;"); });
 }
 
-bool ProbeStaticConstructed() {
-    return g_static.constructed;
-}
+bool ProbeStaticConstructed() { return g_static.constructed; }
 
-int ProbeThreadValue() {
-    return t_perThread.value;
-}
+int ProbeThreadValue() { return t_perThread.value; }
 
 ProbeThrowFunction* ProbeThrower() {
     return [](const char* message) { throw std::runtime_error(message); };
