@@ -41,10 +41,18 @@ BIGDATA_BASE_PACKAGES=(cmake ninja-build g++ pkg-config libtinyxml2-dev nlohmann
 # the frames of glibc's internal functions have no names.
 BIGDATA_CLANG_PACKAGES=(clang libclang-rt-14-dev llvm-14 libc6-dbg binutils)
 
+# Wine for the Windows stages' test programs: the 64-bit Wine with its runtime DLLs, and its
+# preloader. Without the preloader (only recommended, and the installs here take no
+# recommendations) nothing reserves the fixed addresses Windows processes need before the system's
+# loader maps its own things, so now and then address randomisation takes one of them and Wine
+# ends the program before it starts, with exit status 1 and, under WINEDEBUG=-all, no word
+# ("failed to map the shared user data": about one suite run in fifteen under load).
+BIGDATA_WINE_PACKAGES=(wine64 wine64-preloader)
+
 # What the Microsoft-ABI build needs beyond the base: clang-cl and lld-link (clang 19), the LLVM
-# tools that make its libraries and resources, Wine's C runtime and Windows headers, Wine with its
-# runtime DLLs, and GoogleTest's sources.
-BIGDATA_MSVC_PACKAGES=(clang-19 lld-19 llvm-19 libwine-dev wine64 googletest)
+# tools that make its libraries and resources, Wine's C runtime and Windows headers, Wine, and
+# GoogleTest's sources.
+BIGDATA_MSVC_PACKAGES=(clang-19 lld-19 llvm-19 libwine-dev "${BIGDATA_WINE_PACKAGES[@]}" googletest)
 
 # Hands llvm-14's llvm-symbolizer to the sanitizer runtimes (ASAN_SYMBOLIZER_PATH, and
 # external_symbolizer_path appended to ASAN_OPTIONS, UBSAN_OPTIONS and TSAN_OPTIONS, so call it
@@ -115,6 +123,9 @@ bigdata_wine_start() {
     wine=$(dpkg -L wine64 | grep -m 1 '/wine64$' || true)
     wineserver=$(dpkg -L wine64 | grep -m 1 '/wineserver64$' || true)
     [ -x "$wine" ] && [ -x "$wineserver" ] || { echo "wine64 launcher not found"; return 1; }
+    # The launcher starts its preloader beside it when there is one (BIGDATA_WINE_PACKAGES).
+    [ -x "$(dirname "$wine")/wine64-preloader" ] ||
+        { echo "wine64-preloader not found beside $wine (package wine64-preloader)"; return 1; }
     work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
     bigdata_wine_work=$work
     trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
 
-ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine64 googletest
+ensure_packages "${BIGDATA_BASE_PACKAGES[@]}" g++-mingw-w64-x86-64-posix "${BIGDATA_WINE_PACKAGES[@]}" \
+    googletest
 
 build=${BIGDATA_WINDOWS_BUILD_DIR:-build/windows}
 bigdata_windows_stage windows windows "$build" ""
