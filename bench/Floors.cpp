@@ -1,5 +1,7 @@
 #include "Floors.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -48,6 +50,25 @@ int64_t EventTime(const std::string& text) {
     return static_cast<int64_t>(std::mktime(&local));
 }
 
+// EventTime with the hour remembered: one mktime per hour this thread has not converted last.
+int64_t TightEventTime(const std::string& text) {
+    bool digits = text.size() == 14;
+    for (size_t i = 0; digits && i < text.size(); ++i) digits = text[i] >= '0' && text[i] <= '9';
+    if (!digits) return static_cast<int64_t>(std::time(nullptr));
+    thread_local char hour[10] = {};
+    thread_local int64_t hourStart = 0;
+    if (std::memcmp(hour, text.data(), sizeof(hour)) != 0) {
+        std::tm local{};
+        local.tm_year = Digits(text, 0, 4) - 1900;
+        local.tm_mon = Digits(text, 4, 2) - 1;
+        local.tm_mday = Digits(text, 6, 2);
+        local.tm_hour = Digits(text, 8, 2);
+        hourStart = static_cast<int64_t>(std::mktime(&local));
+        std::memcpy(hour, text.data(), sizeof(hour));
+    }
+    return hourStart + Digits(text, 10, 2) * 60 + Digits(text, 12, 2);
+}
+
 }  // namespace
 
 Floors::Floors(const GeneratedConfig& config) {
@@ -81,6 +102,11 @@ Floors::Floors(const GeneratedConfig& config) {
             event.names.push_back(ParamName(mapped.first, position));
         }
         while (!event.names.empty() && event.names.back().empty()) event.names.pop_back();
+        byText.emplace(mapped.first, event);
+        // Only a canonical key can equal a text that std::to_string makes: "42", never "+42" or
+        // "042".
+        const int number = std::atoi(mapped.first.c_str());
+        if (std::to_string(number) == mapped.first) byNumber.emplace(number, event);
     }
 }
 
@@ -155,17 +181,54 @@ bool Floors::LeastSendMsg(LogInfo& info) const {
     } else if (!info.namedParams.empty()) {
         for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
     } else {
-        const std::vector<std::string>& names = it->second.names;
-        static const std::string kNoName;
-        for (const auto& param : info.indexedParams) {
-            const bool named = param.first >= 0 && static_cast<size_t>(param.first) < names.size();
-            record.PutString(named ? names[static_cast<size_t>(param.first)] : kNoName,
-                             param.second);
-        }
+        PutIndexed(info, it->second.names, record);
     }
     Finish(info, record);
     Ovex::Report(record);
     LogSent(info.biId, id);
+    return true;
+}
+
+bool Floors::TightReport(int biEventId, const std::vector<std::string>& args) const {
+    const auto it = byNumber.find(biEventId);
+    if (it == byNumber.end()) return false;
+    const std::vector<std::string>& names = it->second.names;
+    static const std::string kNoName;
+    Zerel record(it->second.ovexId);
+    for (size_t position = 0; position < args.size(); ++position) {
+        record.PutString(position < names.size() ? names[position] : kNoName, args[position]);
+    }
+    Ovex::Report(record);
+    return true;
+}
+
+void Floors::PutIndexed(const LogInfo& info, const std::vector<std::string>& names, Zerel& record) {
+    static const std::string kNoName;
+    for (const auto& param : info.indexedParams) {
+        const bool named = param.first >= 0 && static_cast<size_t>(param.first) < names.size();
+        record.PutString(named ? names[static_cast<size_t>(param.first)] : kNoName, param.second);
+    }
+}
+
+bool Floors::TightSendMsg(LogInfo& info) const {
+    info.sendStatus = 0;
+    const auto it = byText.find(info.biId);
+    if (it == byText.end()) return false;
+    const int id = it->second.ovexId;
+    Zerel record(id);
+    if (!info.jsonParams.empty()) {
+        PutJson(record, info.jsonParams);
+    } else if (!info.namedParams.empty()) {
+        for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
+    } else {
+        PutIndexed(info, it->second.names, record);
+    }
+    for (const std::string& path : info.filePaths) record.AddFilePath(path);
+    for (const std::string& path : info.extraFilePaths) record.AddFilePath(path);
+    if (!info.appVersion.empty()) record.PutString("NuAppVersion__", info.appVersion);
+    record.SetTime(TightEventTime(info.timestamp));
+    Ovex::Report(record);
+    TightLogSent(info.biId, id);
     return true;
 }
 
@@ -178,6 +241,15 @@ void Floors::Finish(const LogInfo& info, Zerel& record) {
 
 void Floors::LogSent(const std::string& biId, int id) {
     std::wstringstream line;
+    line << L"[ovex]" << std::wstring(biId.begin(), biId.end()) << L" => " << id
+         << L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";
+    KtLogger::GetInstance()->Log(LOG_LEVEL_INFO, line);
+}
+
+void Floors::TightLogSent(const std::string& biId, int id) {
+    thread_local std::wstringstream line;
+    line.str(std::wstring());
+    line.clear();
     line << L"[ovex]" << std::wstring(biId.begin(), biId.end()) << L" => " << id
          << L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";
     KtLogger::GetInstance()->Log(LOG_LEVEL_INFO, line);

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "EventInfo.h"
@@ -26,6 +27,12 @@ class Floors {
     bool SendMsg(LogInfo& info) const;
     bool LeastReport(int biEventId, const std::vector<std::string>& args) const;
     bool LeastSendMsg(LogInfo& info) const;
+    // One hash lookup on the integer id. Its table holds only the mapped ids whose text
+    // std::to_string gives back (canonical decimal): the only texts Report can make from an int.
+    bool TightReport(int biEventId, const std::vector<std::string>& args) const;
+    // One hash lookup on the id text; the event time from the hour this thread converted last
+    // (one mktime per new hour); the log line built in one stream kept per thread.
+    bool TightSendMsg(LogInfo& info) const;
     // The timestamp GetMsg gives: the local time now as "%Y%m%d%H%M%S" (localtime_r, strftime).
     static std::string Stamp();
     // Asks the product adaptation as the router does; only the tables are plain.
@@ -43,6 +50,9 @@ class Floors {
     // The record of `info` after its parameters: paths, version and time, as SendMsg adds them.
     static void Finish(const LogInfo& info, Zerel& record);
     static void LogSent(const std::string& biId, int id);
+    static void TightLogSent(const std::string& biId, int id);
+    static void PutIndexed(const LogInfo& info, const std::vector<std::string>& names,
+                           Zerel& record);
 
     std::map<std::string, int> biToOvexMap;
     std::map<int, std::string> ovexToBiMap;
@@ -50,4 +60,6 @@ class Floors {
     EventInfoMap managerInfoMap;
     EventInfoMap ovexInfoMap;
     std::map<std::string, Event> events;
+    std::unordered_map<int, Event> byNumber;
+    std::unordered_map<std::string, Event> byText;
 };

@@ -11,19 +11,13 @@
 #include <vector>
 
 #include "BiLookupMemo.h"
+#include "BigdataMapNumbers.h"
 #include "FileUtilControl.h"
-#include "PrivateAccess.h"
 #include "TestSupport.h"
 
 using testsupport::LogRecord;
 using testsupport::MapEntry;
 using testsupport::MapFile;
-
-// The whole entries, which no public lookup hands out in one piece.
-struct ReportInfoTable {
-    using type = std::map<std::string, ReportInfo> BigdataMapUtil::*;
-};
-template struct testsupport::GrabPrivate<ReportInfoTable, &BigdataMapUtil::reportInfoMap>;
 
 namespace {
 
@@ -59,7 +53,7 @@ class BigdataMapUtilTest : public testsupport::ConfigTest {
         EXPECT_EQ(map.IsUlsdkEnable(entry.biId), entry.ulsdk);
         EXPECT_EQ(map.IsBIEnable(entry.biId), entry.bi);
         // The stored entry agrees with the translation tables, its Ovex id included.
-        const auto& entries = map.*testsupport::PrivateMember<ReportInfoTable>::value;
+        const auto& entries = BigdataMapNumbers::Entries(map);
         const auto stored = entries.find(entry.biId);
         ASSERT_NE(stored, entries.end());
         EXPECT_EQ(stored->second.biId, entry.biId);
