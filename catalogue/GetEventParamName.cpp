@@ -44,10 +44,18 @@ EventParamNames::EventParamNames(const std::string& eventId) {
 
 EventParamNames::EventParamNames(int32_t eventNumber) : number_(eventNumber) {}
 
-const std::string& EventParamNames::Name(int position) {
-    // Until the catalogue has loaded, record_ stays null: every lookup returns the empty record.
-    if (!final_) final_ = NuServerEventClassFactory::GetInstance().FindFinal(number_, record_);
-    if (const std::string* name = CatalogueName(record_, position)) return *name;
+const std::string& EventParamNames::OtherName(int position) {
+    // Until the catalogue has loaded every lookup returns the empty record, which names nothing;
+    // each position asks again, so that the names follow the catalogue as it stands.
+    if (!final_) {
+        const EventInfo* record = nullptr;
+        final_ = NuServerEventClassFactory::GetInstance().FindFinal(number_, record);
+        if (final_ && record != nullptr && record->id != 0) {
+            named_ = record->params.data();
+            namedCount_ = record->params.size();
+            if (const std::string* name = CatalogueName(record, position)) return *name;
+        }
+    }
     // The built-in table is searched only for a position the catalogue does not name, once.
     if (!builtInKnown_) {
         builtIn_ = BuiltInNames(number_);

@@ -3,8 +3,10 @@
 // text. Safe to call from any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "EventInfo.h"
 
@@ -26,16 +28,25 @@ class EventParamNames {
     explicit EventParamNames(int32_t eventNumber);
 
     // The name of parameter `position`; valid until the library is unloaded.
-    const std::string& Name(int position);
+    const std::string& Name(int position) {
+        if (position >= 0 && static_cast<size_t>(position) < namedCount_) {
+            return named_[position].first;
+        }
+        return OtherName(position);
+    }
 
   private:
+    // Name for a position that named_ does not hold (yet).
+    const std::string& OtherName(int position);
+
     // The number whose text the event id is (see KeyIndex.h).
     int32_t number_ = 0;
     // The event's two built-in names, or null, once builtInKnown_.
     bool builtInKnown_ = false;
     const std::string* builtIn_ = nullptr;
-    // Set once the catalogue has loaded; then record_ is the event's record there (null when
-    // the catalogue has none) for good.
+    // Set once the catalogue has loaded; then named_ and namedCount_ are the params of the
+    // event's record there (none when the catalogue has no record, or one of id 0) for good.
     bool final_ = false;
-    const EventInfo* record_ = nullptr;
+    const std::pair<std::string, std::string>* named_ = nullptr;
+    size_t namedCount_ = 0;
 };

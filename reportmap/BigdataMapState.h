@@ -17,6 +17,7 @@ struct BigdataMapUtil::State {
     std::map<int, std::string> ovexToBiMap;
     std::map<std::string, ReportInfo> reportInfoMap;
     // Over the entries of reportInfoMap, which has exactly the keys of biToOvexMap with the same
-    // Ovex ids: serves every question about a BI id. Built once the tables are complete.
+    // Ovex ids: serves every question about a BI id, and keeps each entry's Ovex id beside it.
+    // Built once the tables are complete.
     keyindex::Index<ReportEntry> byBiId;
 };

@@ -156,7 +156,8 @@ bool BigdataMapUtil::ParseBigdataMap(const std::string& path) {
     }
     // No entry read before a failure may survive it: a failed reading puts empty tables in place.
     if (!read) *fresh = State();
-    fresh->byBiId = keyindex::Index<ReportEntry>(fresh->reportInfoMap);
+    fresh->byBiId = keyindex::Index<ReportEntry>(
+        fresh->reportInfoMap, [](const ReportEntry& entry) { return entry.second.ovexId; });
     {
         port::ExclusiveGuard guard(lock);
         state.swap(fresh);
@@ -227,8 +228,8 @@ int BigdataMapNumbers::OvexIdFromBI(BigdataMapUtil& map, int32_t biNumber) {
         return ovexId;
     }
     port::SharedGuard guard(map.lock);
-    const ReportEntry* entry = map.state->byBiId.Find(biNumber);
-    ovexId = entry == nullptr ? Zerel::INVALID_NUM : entry->second.ovexId;
+    // The Ovex id is kept in the index itself.
+    ovexId = map.state->byBiId.FindValue(biNumber, Zerel::INVALID_NUM);
     RememberNumber(map.generation.load(std::memory_order_relaxed), biNumber, ovexId);
     return ovexId;
 }
