@@ -1,11 +1,14 @@
 #include "Floors.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "JsonSdk.h"
 #include "KtLogger.h"
 #include "TvaSoftShelf.h"
 #include "Zerel.h"
@@ -217,7 +220,13 @@ bool Floors::TightSendMsg(LogInfo& info) const {
     const int id = it->second.ovexId;
     Zerel record(id);
     if (!info.jsonParams.empty()) {
-        PutJson(record, info.jsonParams);
+        // Split by the platform's file utility, as the library must (nlohmann-json alone would
+        // measure the utility's splitter against another, not this library).
+        std::vector<std::pair<std::string, std::string>> members;
+        JsonSdk json;
+        if (json.JsonToVecString(members, info.jsonParams)) {
+            for (const auto& member : members) record.PutString(member.first, member.second);
+        }
     } else if (!info.namedParams.empty()) {
         for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
     } else {
@@ -250,8 +259,16 @@ void Floors::TightLogSent(const std::string& biId, int id) {
     thread_local std::wstringstream line;
     line.str(std::wstring());
     line.clear();
-    line << L"[ovex]" << std::wstring(biId.begin(), biId.end()) << L" => " << id
-         << L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";
+    static const wchar_t kHead[] = L"[ovex]";
+    static const wchar_t kArrow[] = L" => ";
+    static const wchar_t kTail[] = L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";
+    line.write(kHead, std::size(kHead) - 1);
+    for (const char c : biId) line.put(line.widen(c));
+    line.write(kArrow, std::size(kArrow) - 1);
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof(digits), id).ptr;
+    for (const char* c = digits; c != end; ++c) line.put(static_cast<wchar_t>(*c));
+    line.write(kTail, std::size(kTail) - 1);
     KtLogger::GetInstance()->Log(LOG_LEVEL_INFO, line);
 }
 

@@ -30,8 +30,9 @@ class Floors {
     // One hash lookup on the integer id. Its table holds only the mapped ids whose text
     // std::to_string gives back (canonical decimal): the only texts Report can make from an int.
     bool TightReport(int biEventId, const std::vector<std::string>& args) const;
-    // One hash lookup on the id text; the event time from the hour this thread converted last
-    // (one mktime per new hour); the log line built in one stream kept per thread.
+    // One hash lookup on the id text; JSON split by the platform's file utility, as the library
+    // must; the event time from the hour this thread converted last (one mktime per new hour);
+    // the log line built in one stream kept per thread.
     bool TightSendMsg(LogInfo& info) const;
     // The timestamp GetMsg gives: the local time now as "%Y%m%d%H%M%S" (localtime_r, strftime).
     static std::string Stamp();
