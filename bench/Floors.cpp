@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -162,10 +162,13 @@ bool Floors::SendMsg(LogInfo& info) const {
 
 bool Floors::LeastReport(int biEventId, const std::vector<std::string>& args) const {
     const auto it = events.find(std::to_string(biEventId));
-    if (it == events.end()) return false;
-    const std::vector<std::string>& names = it->second.names;
+    return it != events.end() && ReportEvent(it->second, args);
+}
+
+bool Floors::ReportEvent(const Event& event, const std::vector<std::string>& args) {
+    const std::vector<std::string>& names = event.names;
     static const std::string kNoName;
-    Zerel record(it->second.ovexId);
+    Zerel record(event.ovexId);
     for (size_t position = 0; position < args.size(); ++position) {
         record.PutString(position < names.size() ? names[position] : kNoName, args[position]);
     }
@@ -179,13 +182,7 @@ bool Floors::LeastSendMsg(LogInfo& info) const {
     if (it == events.end()) return false;
     const int id = it->second.ovexId;
     Zerel record(id);
-    if (!info.jsonParams.empty()) {
-        PutJson(record, info.jsonParams);
-    } else if (!info.namedParams.empty()) {
-        for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
-    } else {
-        PutIndexed(info, it->second.names, record);
-    }
+    PutParams(info, it->second.names, false, record);
     Finish(info, record);
     Ovex::Report(record);
     LogSent(info.biId, id);
@@ -194,32 +191,16 @@ bool Floors::LeastSendMsg(LogInfo& info) const {
 
 bool Floors::TightReport(int biEventId, const std::vector<std::string>& args) const {
     const auto it = byNumber.find(biEventId);
-    if (it == byNumber.end()) return false;
-    const std::vector<std::string>& names = it->second.names;
-    static const std::string kNoName;
-    Zerel record(it->second.ovexId);
-    for (size_t position = 0; position < args.size(); ++position) {
-        record.PutString(position < names.size() ? names[position] : kNoName, args[position]);
-    }
-    Ovex::Report(record);
-    return true;
+    return it != byNumber.end() && ReportEvent(it->second, args);
 }
 
-void Floors::PutIndexed(const LogInfo& info, const std::vector<std::string>& names, Zerel& record) {
-    static const std::string kNoName;
-    for (const auto& param : info.indexedParams) {
-        const bool named = param.first >= 0 && static_cast<size_t>(param.first) < names.size();
-        record.PutString(named ? names[static_cast<size_t>(param.first)] : kNoName, param.second);
-    }
-}
-
-bool Floors::TightSendMsg(LogInfo& info) const {
-    info.sendStatus = 0;
-    const auto it = byText.find(info.biId);
-    if (it == byText.end()) return false;
-    const int id = it->second.ovexId;
-    Zerel record(id);
+void Floors::PutParams(const LogInfo& info, const std::vector<std::string>& names,
+                       bool platformJson, Zerel& record) {
     if (!info.jsonParams.empty()) {
+        if (!platformJson) {
+            PutJson(record, info.jsonParams);
+            return;
+        }
         // Split by the platform's file utility, as the library must (nlohmann-json alone would
         // measure the utility's splitter against another, not this library).
         std::vector<std::pair<std::string, std::string>> members;
@@ -230,22 +211,37 @@ bool Floors::TightSendMsg(LogInfo& info) const {
     } else if (!info.namedParams.empty()) {
         for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
     } else {
-        PutIndexed(info, it->second.names, record);
+        static const std::string kNoName;
+        for (const auto& param : info.indexedParams) {
+            const bool named = param.first >= 0 && static_cast<size_t>(param.first) < names.size();
+            record.PutString(named ? names[static_cast<size_t>(param.first)] : kNoName,
+                             param.second);
+        }
     }
-    for (const std::string& path : info.filePaths) record.AddFilePath(path);
-    for (const std::string& path : info.extraFilePaths) record.AddFilePath(path);
-    if (!info.appVersion.empty()) record.PutString("NuAppVersion__", info.appVersion);
-    record.SetTime(TightEventTime(info.timestamp));
+}
+
+bool Floors::TightSendMsg(LogInfo& info) const {
+    info.sendStatus = 0;
+    const auto it = byText.find(info.biId);
+    if (it == byText.end()) return false;
+    const int id = it->second.ovexId;
+    Zerel record(id);
+    PutParams(info, it->second.names, true, record);
+    Finish(info, record, TightEventTime(info.timestamp));
     Ovex::Report(record);
     TightLogSent(info.biId, id);
     return true;
 }
 
 void Floors::Finish(const LogInfo& info, Zerel& record) {
+    Finish(info, record, EventTime(info.timestamp));
+}
+
+void Floors::Finish(const LogInfo& info, Zerel& record, int64_t time) {
     for (const std::string& path : info.filePaths) record.AddFilePath(path);
     for (const std::string& path : info.extraFilePaths) record.AddFilePath(path);
     if (!info.appVersion.empty()) record.PutString("NuAppVersion__", info.appVersion);
-    record.SetTime(EventTime(info.timestamp));
+    record.SetTime(time);
 }
 
 void Floors::LogSent(const std::string& biId, int id) {

@@ -50,10 +50,15 @@ class Floors {
     std::string ParamName(const std::string& eventId, int position) const;
     // The record of `info` after its parameters: paths, version and time, as SendMsg adds them.
     static void Finish(const LogInfo& info, Zerel& record);
+    static void Finish(const LogInfo& info, Zerel& record, int64_t time);
     static void LogSent(const std::string& biId, int id);
     static void TightLogSent(const std::string& biId, int id);
-    static void PutIndexed(const LogInfo& info, const std::vector<std::string>& names,
-                           Zerel& record);
+    // The record of `event` with `args` put under its names, handed to Ovex::Report.
+    static bool ReportEvent(const Event& event, const std::vector<std::string>& args);
+    // The parameters of `info` from its one source; JSON by the platform's splitter when
+    // `platformJson`, else by nlohmann-json alone; positions named by `names`.
+    static void PutParams(const LogInfo& info, const std::vector<std::string>& names,
+                          bool platformJson, Zerel& record);
 
     std::map<std::string, int> biToOvexMap;
     std::map<int, std::string> ovexToBiMap;

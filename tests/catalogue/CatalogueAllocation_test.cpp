@@ -48,6 +48,7 @@ class CatalogueAllocationTest : public ::testing::Test {
 // A load that runs out of memory after reading the file has not loaded: it raises, the next Load
 // reads the file again, and the catalogue then answers.
 TEST_F(CatalogueAllocationTest, LoadFailingAfterTheReadIsNotTakenForLoaded) {
+    if (!testsupport::AllocationHooksWork()) GTEST_SKIP() << "no allocation hooks in this build";
     config.WriteCatalogue(R"(<r><Event id="77" type="2"><Param name="a" type="t"/></Event></r>)");
     loglet::SetLineSink(FailAfterReading);
     EXPECT_THROW(factory.Load(), std::bad_alloc);
@@ -81,6 +82,7 @@ void LoadAtTheFirstValue(std::size_t size) {
 // from the built-in table, every later one is named from the catalogue, as it stands when it is
 // named.
 TEST_F(CatalogueAllocationTest, ReportOverlappingTheFirstLoadNamesTheRestFromTheCatalogue) {
+    if (!testsupport::AllocationHooksWork()) GTEST_SKIP() << "no allocation hooks in this build";
 #ifdef _WIN32
     GTEST_SKIP() << "the record copies its values inside the event service's DLL, whose "
                     "allocations do not reach this program's operator new";

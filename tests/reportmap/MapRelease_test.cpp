@@ -63,6 +63,7 @@ void LookUpElsewhereAtTheOldRelease(void* block) {
 }  // namespace
 
 TEST(MapReleaseTest, EarlierTablesAreReleasedWithTheLockFree) {
+    if (!testsupport::AllocationHooksWork()) GTEST_SKIP() << "no allocation hooks in this build";
     testsupport::ConfigFolder config;
     testsupport::LogCapture log;
     BigdataMapUtil& map = BigdataMapUtil::GetInstance();

@@ -17,6 +17,10 @@ using AfterNewHook = void (*)(std::size_t size, void* block);
 // Called before `block` is released.
 using BeforeDeleteHook = void (*)(void* block);
 
+// False where the hooks are never called: under ThreadSanitizer, whose runtime brings its own
+// operator new and delete. Tests that need them skip there.
+bool AllocationHooksWork();
+
 // Install for the calling thread; null removes.
 void SetBeforeNewHook(BeforeNewHook hook);
 void SetAfterNewHook(AfterNewHook hook);
