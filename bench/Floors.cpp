@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <locale>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -255,6 +256,10 @@ void Floors::TightLogSent(const std::string& biId, int id) {
     thread_local std::wstringstream line;
     line.str(std::wstring());
     line.clear();
+    // The logger is handed the stream, which must be as a stream made for the line would be:
+    // imbued with the global locale of the moment, which only asking for it tells.
+    const std::locale global;
+    if (line.getloc() != global) line.imbue(global);
     static const wchar_t kHead[] = L"[ovex]";
     static const wchar_t kArrow[] = L" => ";
     static const wchar_t kTail[] = L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";

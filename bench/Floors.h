@@ -32,7 +32,8 @@ class Floors {
     bool TightReport(int biEventId, const std::vector<std::string>& args) const;
     // One hash lookup on the id text; JSON split by the platform's file utility, as the library
     // must; the event time from the hour this thread converted last (one mktime per new hour);
-    // the log line built in one stream kept per thread.
+    // the log line built in one stream kept per thread (imbued with the global locale of the
+    // moment, as the logger must be handed it).
     bool TightSendMsg(LogInfo& info) const;
     // The timestamp GetMsg gives: the local time now as "%Y%m%d%H%M%S" (localtime_r, strftime).
     static std::string Stamp();
