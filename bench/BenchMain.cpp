@@ -98,13 +98,15 @@ bool CheckSameWork() {
         std::vector<std::string> args;
         for (size_t i = 0; i < count; ++i) args.push_back("v" + std::to_string(i));
         for (const int id : {eventId, 619001200, 1}) {
-            bool a = false, b = false, c = false;
+            bool a = false, b = false, c = false, d = false;
             const Captured product =
                 Capture([&] { a = NuBiDataReportWrapper::GetInstance()->Report(id, args); });
             const Captured floor = Capture([&] { b = context.floors->Report(id, args); });
             const Captured least = Capture([&] { c = context.floors->LeastReport(id, args); });
+            const Captured tight = Capture([&] { d = context.floors->TightReport(id, args); });
             expect(a == b && SameRecords(product, floor, true), "Report");
             expect(a == c && SameRecords(product, least, true), "Report, least work");
+            expect(a == d && SameRecords(product, tight, true), "Report, tight");
         }
     }
     for (const int source : {0, 1, 2}) {
@@ -125,14 +127,17 @@ bool CheckSameWork() {
             if (source == 0) info.jsonParams += "}";
             LogInfo copy = info;
             LogInfo leastCopy = info;
-            bool a = false, b = false, c = false;
+            LogInfo tightCopy = info;
+            bool a = false, b = false, c = false, d = false;
             const Captured product =
                 Capture([&] { a = ZerelDataReportWrapper::Instance().SendMsg(info); });
             const Captured floor = Capture([&] { b = context.floors->SendMsg(copy); });
             const Captured least = Capture([&] { c = context.floors->LeastSendMsg(leastCopy); });
+            const Captured tight = Capture([&] { d = context.floors->TightSendMsg(tightCopy); });
             expect(a && b && SameRecords(product, floor, *timestamp != '\0'), "SendMsg");
             expect(a && c && SameRecords(product, least, *timestamp != '\0'),
                    "SendMsg, least work");
+            expect(a && d && SameRecords(product, tight, *timestamp != '\0'), "SendMsg, tight");
         }
     }
     for (const bool china : {true, false}) {
@@ -156,46 +161,49 @@ bool CheckSameWork() {
     return same;
 }
 
-// On every mix, the product and the least-work floor must hand over the same records and lines
-// call by call, for Report and for SendMsg with JSON of 2 and 8 members.
+// On every mix, the product and both floors must hand over the same records and lines call by
+// call, for Report and for SendMsg with JSON and with named pairs of 2 and 8 members.
 bool CheckMixes() {
     const Floors& floors = *Context().floors;
     NuBiDataReportWrapper* bi = NuBiDataReportWrapper::GetInstance();
     ZerelDataReportWrapper& message = ZerelDataReportWrapper::Instance();
     const size_t calls = Context().smoke ? 256 : Mix::kLength;
     for (const auto& mix : Context().mixes) {
-        bool a = true, b = true;
-        const Captured product = Capture([&] {
-            for (size_t i = 0; i < calls; ++i) {
-                a = bi->Report(mix->At(i).biEventId, *mix->At(i).args) && a;
-            }
-        });
-        const Captured least = Capture([&] {
-            for (size_t i = 0; i < calls; ++i) {
-                b = floors.LeastReport(mix->At(i).biEventId, *mix->At(i).args) && b;
-            }
-        });
-        bool same = a == b && product.records.size() == calls && SameRecords(product, least, true);
-        for (const int members : {2, 8}) {
-            std::vector<LogInfo> ours(calls), floor;
-            for (size_t i = 0; i < calls; ++i) {
-                ours[i].biId = mix->At(i).biId;
-                ours[i].jsonParams = MixJson(members);
-                ours[i].appVersion = "1.0";
-                ours[i].timestamp = "20240305070809";
-            }
-            floor = ours;
-            const Captured sent = Capture([&] {
-                for (LogInfo& info : ours) a = message.SendMsg(info) && a;
+        bool same = true;
+        // The same answers, records and lines, call by call, from `call` of each side.
+        auto compare = [&](const auto& product, const auto& floor) {
+            bool a = true, b = true;
+            const Captured ours = Capture([&] {
+                for (size_t i = 0; i < calls; ++i) a = product(i) && a;
             });
-            const Captured leastSent = Capture([&] {
-                for (LogInfo& info : floor) b = floors.LeastSendMsg(info) && b;
+            const Captured theirs = Capture([&] {
+                for (size_t i = 0; i < calls; ++i) b = floor(i) && b;
             });
-            same = same && a == b && sent.records.size() == calls &&
-                   SameRecords(sent, leastSent, true);
+            same =
+                same && a == b && ours.records.size() == calls && SameRecords(ours, theirs, true);
+        };
+        auto report = [&](size_t i) { return bi->Report(mix->At(i).biEventId, *mix->At(i).args); };
+        compare(report, [&](size_t i) {
+            return floors.LeastReport(mix->At(i).biEventId, *mix->At(i).args);
+        });
+        compare(report, [&](size_t i) {
+            return floors.TightReport(mix->At(i).biEventId, *mix->At(i).args);
+        });
+        for (const bool named : {false, true}) {
+            for (const int members : {2, 8}) {
+                const std::vector<LogInfo> messages = MixMessages(*mix, 0, members, named);
+                for (const bool tight : {false, true}) {
+                    std::vector<LogInfo> ours = messages, theirs = messages;
+                    compare([&](size_t i) { return message.SendMsg(ours[i]); },
+                            [&](size_t i) {
+                                return tight ? floors.TightSendMsg(theirs[i])
+                                             : floors.LeastSendMsg(theirs[i]);
+                            });
+                }
+            }
         }
         if (!same) {
-            std::fprintf(stderr, "least-work floor differs from the library on the %s mix\n",
+            std::fprintf(stderr, "a floor differs from the library on the %s mix\n",
                          mix->Name().c_str());
             return false;
         }
@@ -228,9 +236,9 @@ void Calibrate() {
         message.SendMsg(info);
     });
     const uint64_t probe = 100000;
-    const double spin = NanosecondsPerCall(calls / 100, [&] {
-        benchmark::DoNotOptimize(ControlCall(probe));
-    }) / static_cast<double>(probe);
+    const double spin =
+        NanosecondsPerCall(calls / 100, [&] { benchmark::DoNotOptimize(ControlCall(probe)); }) /
+        static_cast<double>(probe);
     context.controlSpinsReport = std::max<uint64_t>(1, static_cast<uint64_t>(report / spin));
     context.controlSpinsSendMsg = std::max<uint64_t>(1, static_cast<uint64_t>(send / spin));
     std::cerr << "Control: " << context.controlSpinsReport << " steps for Report (" << report

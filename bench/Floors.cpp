@@ -1,9 +1,15 @@
 #include "Floors.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <iterator>
+#include <locale>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "JsonSdk.h"
 #include "KtLogger.h"
 #include "TvaSoftShelf.h"
 #include "Zerel.h"
@@ -48,6 +54,25 @@ int64_t EventTime(const std::string& text) {
     return static_cast<int64_t>(std::mktime(&local));
 }
 
+// EventTime with the hour remembered: one mktime per hour this thread has not converted last.
+int64_t TightEventTime(const std::string& text) {
+    bool digits = text.size() == 14;
+    for (size_t i = 0; digits && i < text.size(); ++i) digits = text[i] >= '0' && text[i] <= '9';
+    if (!digits) return static_cast<int64_t>(std::time(nullptr));
+    thread_local char hour[10] = {};
+    thread_local int64_t hourStart = 0;
+    if (std::memcmp(hour, text.data(), sizeof(hour)) != 0) {
+        std::tm local{};
+        local.tm_year = Digits(text, 0, 4) - 1900;
+        local.tm_mon = Digits(text, 4, 2) - 1;
+        local.tm_mday = Digits(text, 6, 2);
+        local.tm_hour = Digits(text, 8, 2);
+        hourStart = static_cast<int64_t>(std::mktime(&local));
+        std::memcpy(hour, text.data(), sizeof(hour));
+    }
+    return hourStart + Digits(text, 10, 2) * 60 + Digits(text, 12, 2);
+}
+
 }  // namespace
 
 Floors::Floors(const GeneratedConfig& config) {
@@ -81,6 +106,11 @@ Floors::Floors(const GeneratedConfig& config) {
             event.names.push_back(ParamName(mapped.first, position));
         }
         while (!event.names.empty() && event.names.back().empty()) event.names.pop_back();
+        byText.emplace(mapped.first, event);
+        // Only a canonical key can equal a text that std::to_string makes: "42", never "+42" or
+        // "042".
+        const int number = std::atoi(mapped.first.c_str());
+        if (std::to_string(number) == mapped.first) byNumber.emplace(number, event);
     }
 }
 
@@ -133,10 +163,13 @@ bool Floors::SendMsg(LogInfo& info) const {
 
 bool Floors::LeastReport(int biEventId, const std::vector<std::string>& args) const {
     const auto it = events.find(std::to_string(biEventId));
-    if (it == events.end()) return false;
-    const std::vector<std::string>& names = it->second.names;
+    return it != events.end() && ReportEvent(it->second, args);
+}
+
+bool Floors::ReportEvent(const Event& event, const std::vector<std::string>& args) {
+    const std::vector<std::string>& names = event.names;
     static const std::string kNoName;
-    Zerel record(it->second.ovexId);
+    Zerel record(event.ovexId);
     for (size_t position = 0; position < args.size(); ++position) {
         record.PutString(position < names.size() ? names[position] : kNoName, args[position]);
     }
@@ -150,12 +183,35 @@ bool Floors::LeastSendMsg(LogInfo& info) const {
     if (it == events.end()) return false;
     const int id = it->second.ovexId;
     Zerel record(id);
+    PutParams(info, it->second.names, false, record);
+    Finish(info, record);
+    Ovex::Report(record);
+    LogSent(info.biId, id);
+    return true;
+}
+
+bool Floors::TightReport(int biEventId, const std::vector<std::string>& args) const {
+    const auto it = byNumber.find(biEventId);
+    return it != byNumber.end() && ReportEvent(it->second, args);
+}
+
+void Floors::PutParams(const LogInfo& info, const std::vector<std::string>& names,
+                       bool platformJson, Zerel& record) {
     if (!info.jsonParams.empty()) {
-        PutJson(record, info.jsonParams);
+        if (!platformJson) {
+            PutJson(record, info.jsonParams);
+            return;
+        }
+        // Split by the platform's file utility, as the library must (nlohmann-json alone would
+        // measure the utility's splitter against another, not this library).
+        std::vector<std::pair<std::string, std::string>> members;
+        JsonSdk json;
+        if (json.JsonToVecString(members, info.jsonParams)) {
+            for (const auto& member : members) record.PutString(member.first, member.second);
+        }
     } else if (!info.namedParams.empty()) {
         for (const auto& param : info.namedParams) record.PutString(param.first, param.second);
     } else {
-        const std::vector<std::string>& names = it->second.names;
         static const std::string kNoName;
         for (const auto& param : info.indexedParams) {
             const bool named = param.first >= 0 && static_cast<size_t>(param.first) < names.size();
@@ -163,23 +219,57 @@ bool Floors::LeastSendMsg(LogInfo& info) const {
                              param.second);
         }
     }
-    Finish(info, record);
+}
+
+bool Floors::TightSendMsg(LogInfo& info) const {
+    info.sendStatus = 0;
+    const auto it = byText.find(info.biId);
+    if (it == byText.end()) return false;
+    const int id = it->second.ovexId;
+    Zerel record(id);
+    PutParams(info, it->second.names, true, record);
+    Finish(info, record, TightEventTime(info.timestamp));
     Ovex::Report(record);
-    LogSent(info.biId, id);
+    TightLogSent(info.biId, id);
     return true;
 }
 
 void Floors::Finish(const LogInfo& info, Zerel& record) {
+    Finish(info, record, EventTime(info.timestamp));
+}
+
+void Floors::Finish(const LogInfo& info, Zerel& record, int64_t time) {
     for (const std::string& path : info.filePaths) record.AddFilePath(path);
     for (const std::string& path : info.extraFilePaths) record.AddFilePath(path);
     if (!info.appVersion.empty()) record.PutString("NuAppVersion__", info.appVersion);
-    record.SetTime(EventTime(info.timestamp));
+    record.SetTime(time);
 }
 
 void Floors::LogSent(const std::string& biId, int id) {
     std::wstringstream line;
     line << L"[ovex]" << std::wstring(biId.begin(), biId.end()) << L" => " << id
          << L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";
+    KtLogger::GetInstance()->Log(LOG_LEVEL_INFO, line);
+}
+
+void Floors::TightLogSent(const std::string& biId, int id) {
+    thread_local std::wstringstream line;
+    line.str(std::wstring());
+    line.clear();
+    // The logger is handed the stream, which must be as a stream made for the line would be:
+    // imbued with the global locale of the moment, which only asking for it tells.
+    const std::locale global;
+    if (line.getloc() != global) line.imbue(global);
+    static const wchar_t kHead[] = L"[ovex]";
+    static const wchar_t kArrow[] = L" => ";
+    static const wchar_t kTail[] = L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";
+    line.write(kHead, std::size(kHead) - 1);
+    for (const char c : biId) line.put(line.widen(c));
+    line.write(kArrow, std::size(kArrow) - 1);
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof(digits), id).ptr;
+    for (const char* c = digits; c != end; ++c) line.put(static_cast<wchar_t>(*c));
+    line.write(kTail, std::size(kTail) - 1);
     KtLogger::GetInstance()->Log(LOG_LEVEL_INFO, line);
 }
 

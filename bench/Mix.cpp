@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numeric>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -63,4 +64,24 @@ std::string MixJson(int members) {
         json += "\"param_" + std::to_string(i) + "\":\"value " + std::to_string(i) + "\"";
     }
     return json + "}";
+}
+
+std::vector<LogInfo> MixMessages(const Mix& mix, size_t start, int members, bool named) {
+    std::vector<LogInfo> messages;
+    messages.reserve(Mix::kLength);
+    const std::string json = named ? std::string() : MixJson(members);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; named && i < members; ++i) {
+        pairs.emplace_back("param_" + std::to_string(i), "value " + std::to_string(i));
+    }
+    for (size_t i = 0; i < Mix::kLength; ++i) {
+        LogInfo info;
+        info.biId = mix.At(start + i).biId;
+        info.jsonParams = json;
+        info.namedParams = pairs;
+        info.appVersion = "5.2.0.1024";
+        info.timestamp = "20240305070809";
+        messages.push_back(std::move(info));
+    }
+    return messages;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GeneratedConfig.h"
+#include "LogInfo.h"
 
 // One call of a mix: the event and the arguments it is reported with.
 struct MixCall {
@@ -46,3 +47,8 @@ class Mix {
 
 // A JSON text of `members` string members, as SendMsg receives it.
 std::string MixJson(int members);
+
+// One message per call of `mix` from `start` on, for the thread that sends them (SendMsg writes
+// their sendStatus): `members` parameters as a JSON text, or as named pairs when `named`; version
+// and timestamp set.
+std::vector<LogInfo> MixMessages(const Mix& mix, size_t start, int members, bool named);

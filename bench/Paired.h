@@ -3,7 +3,7 @@
 //
 // Each iteration makes one batch of each (the order rotates from one iteration to the next); the
 // iteration's time is the product's batch. Counters: "product_ns", "floor_ns" and, with a second
-// floor, "least_ns": the mean time per call of each.
+// floor, "least_ns" (or the name given): the mean time per call of each.
 #pragma once
 
 #include <chrono>
@@ -22,9 +22,10 @@ double Batch(const Call& call) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The product against today's floor and the least-work floor.
+// The product against today's floor and the least-work floor (its counter `leastCounter`).
 template <typename Product, typename Floor, typename Least>
-void Run(benchmark::State& state, Product product, Floor floor, Least least) {
+void Run(benchmark::State& state, Product product, Floor floor, Least least,
+         const char* leastCounter = "least_ns") {
     double seconds[3] = {0, 0, 0};  // product, floor, least
     int first = 0;
     for (auto _ : state) {
@@ -41,7 +42,7 @@ void Run(benchmark::State& state, Product product, Floor floor, Least least) {
     if (calls == 0) return;
     state.counters["product_ns"] = seconds[0] / calls * 1e9;
     state.counters["floor_ns"] = seconds[1] / calls * 1e9;
-    state.counters["least_ns"] = seconds[2] / calls * 1e9;
+    state.counters[leastCounter] = seconds[2] / calls * 1e9;
 }
 
 // The product against one floor.

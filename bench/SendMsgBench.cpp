@@ -92,8 +92,9 @@ void RegisterSendMsgBenchmarks() {
                 [&] { return floorCall(false); }, [&] { return floorCall(true); });
         })->UseManualTime();
         Summary& summary = Summary::Get();
-        summary.Paired(std::string("GetMsg+SendMsg, JSON of 2") + (timestamp ? "" : ", no timestamp"),
-                       name, "product_ns", "floor_ns", 0, "ns");
+        summary.Paired(
+            std::string("GetMsg+SendMsg, JSON of 2") + (timestamp ? "" : ", no timestamp"), name,
+            "product_ns", "floor_ns", 0, "ns");
         summary.Paired("  against the least-work floor", name, "product_ns", "least_ns", 0, "ns");
     }
     Summary::Get().Growth("GetMsg+SendMsg, timestamp against none",

@@ -31,8 +31,8 @@ std::string Value(double value, const std::string& unit) {
 }
 
 void PrintLine(std::ostream& out, const std::string& label, const std::string& value,
-          const std::string& floor, const std::string& ratio, const std::string& target,
-          const std::string& status, const std::string& note) {
+               const std::string& floor, const std::string& ratio, const std::string& target,
+               const std::string& status, const std::string& note) {
     char buffer[512];
     std::snprintf(buffer, sizeof(buffer), "%-46s %12s %12s %9s %10s  %-6s %s", label.c_str(),
                   value.c_str(), floor.c_str(), ratio.c_str(), target.c_str(), status.c_str(),
@@ -59,7 +59,8 @@ Summary& Summary::Get() {
 void Summary::Paired(const std::string& label, const std::string& name,
                      const std::string& productCounter, const std::string& floorCounter,
                      double target, const std::string& unit) {
-    rows_.emplace_back(Kind::kPaired, label, name, name, productCounter, floorCounter, unit, target);
+    rows_.emplace_back(Kind::kPaired, label, name, name, productCounter, floorCounter, unit,
+                       target);
 }
 
 void Summary::TimeRatio(const std::string& label, const std::string& product,
@@ -99,14 +100,15 @@ void Summary::Latency(const std::string& label, const std::string& name, const s
 void Summary::PerUnit(const std::string& label, const std::string& name,
                       const std::string& productCounter, const std::string& floorCounter,
                       double divisor, double limitNs) {
-    Row row(Kind::kPerUnit, label, name, name, productCounter, floorCounter, "ns", 1.0);
+    Row row(Kind::kPerUnit, label, name, name, productCounter, floorCounter, "ns",
+            limitNs > 0 ? 1.0 : 0);
     row.divisor = divisor;
     row.limit = limitNs;
     rows_.push_back(row);
 }
 
-void Summary::WorstGrowth(const std::string& label, const std::string& many,
-                          const std::string& few, const std::string& counter, double target,
+void Summary::WorstGrowth(const std::string& label, const std::string& many, const std::string& few,
+                          const std::string& counter, double target,
                           const std::string& missedReason) {
     Row row(Kind::kWorstGrowth, label, many, few, counter, counter, "ns", target);
     row.missedReason = missedReason;
@@ -237,10 +239,13 @@ Summary::Line Summary::Work(const Row& row) const {
             break;
         case Kind::kPerUnit:
             present = MedianDifference(row.product, row.productCounter, row.floorCounter, value) &&
-                      Least(row.floor, row.floorCounter, floor) && row.limit > 0;
+                      Least(row.floor, row.floorCounter, floor);
             value /= row.divisor;
-            ratio = value / row.limit;
-            line.note = "(per argument; floor: least-work call)";
+            // Shown as a fraction of the limit; without a limit, as a fraction of the floor's call.
+            ratio = row.limit > 0 ? value / row.limit : floor > 0 ? value / floor : 0;
+            line.note = "(per argument; floor: " +
+                        std::string(row.floorCounter == "tight_ns" ? "tight" : "least-work") +
+                        " call)";
             break;
         case Kind::kLatency: {
             const bool worst = row.productCounter == "max_ns";
@@ -291,12 +296,17 @@ Summary::Line Summary::Work(const Row& row) const {
         met = line.atLeast ? ratio >= row.target : ratio <= row.target;
         judged = true;
     }
-    if (row.limit > 0) {
+    if (row.kind == Kind::kPerUnit) {
+        if (row.limit > 0) {
+            line.target = "<= " + Time(row.limit);
+            met = value <= row.limit;
+            judged = true;
+        }
+    } else if (row.limit > 0) {
         line.target = (judged ? line.target + ", " : std::string()) + "< " + Time(row.limit);
         met = met && value < row.limit;
         judged = true;
     }
-    if (row.kind == Kind::kPerUnit) line.target = "<= " + Time(row.limit);
     // A smoke run's tiny counts say nothing of the targets: none of its rows is judged.
     if (Context().smoke) met = true;
     if (judged) line.status = Context().smoke ? "-" : met ? "met" : "MISSED";

@@ -48,7 +48,8 @@ class Summary {
                  const std::string& missedReason);
     // What `name` costs above its floor per unit of work: the median over the repetitions of
     // (`productCounter` - `floorCounter`) / `divisor`; met when at most `limitNs`. The ratio shown
-    // is that cost as a fraction of the limit.
+    // is that cost as a fraction of the limit; with `limitNs` 0 it is shown against the floor's
+    // call and not judged.
     void PerUnit(const std::string& label, const std::string& name,
                  const std::string& productCounter, const std::string& floorCounter, double divisor,
                  double limitNs);
@@ -76,8 +77,13 @@ class Summary {
     struct Row {
         Row(Kind k, std::string l, std::string p, std::string f, std::string pc, std::string fc,
             std::string u, double t)
-            : kind(k), label(std::move(l)), product(std::move(p)), floor(std::move(f)),
-              productCounter(std::move(pc)), floorCounter(std::move(fc)), unit(std::move(u)),
+            : kind(k),
+              label(std::move(l)),
+              product(std::move(p)),
+              floor(std::move(f)),
+              productCounter(std::move(pc)),
+              floorCounter(std::move(fc)),
+              unit(std::move(u)),
               target(t) {}
         Kind kind;
         std::string label, product, floor, productCounter, floorCounter, unit;

@@ -73,7 +73,8 @@ void Latency(benchmark::State& state, int threads, const Call& call) {
                     const auto start = Clock::now();
                     benchmark::DoNotOptimize(call());
                     end = Clock::now();
-                    samples.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+                    samples.push_back(
+                        std::chrono::duration<double, std::nano>(end - start).count());
                 }
             });
         }
@@ -170,20 +171,21 @@ void RegisterScalingBenchmarks() {
         });
     });
     for (const bool report : {true, false}) {
-        RegisterScaling(report ? "Scale/Control/report-length" : "Scale/Control/sendmsg-length",
-                        [report](benchmark::State& state) {
-                            const uint64_t spins = report ? Context().controlSpinsReport
-                                                          : Context().controlSpinsSendMsg;
-                            Throughput(state, [&] { benchmark::DoNotOptimize(ControlCall(spins)); });
-                        });
+        RegisterScaling(
+            report ? "Scale/Control/report-length" : "Scale/Control/sendmsg-length",
+            [report](benchmark::State& state) {
+                const uint64_t spins =
+                    report ? Context().controlSpinsReport : Context().controlSpinsSendMsg;
+                Throughput(state, [&] { benchmark::DoNotOptimize(ControlCall(spins)); });
+            });
     }
 
     Summary& summary = Summary::Get();
     for (const int threads : Context().threadCounts) {
         const std::string suffix = ", " + std::to_string(threads) + " threads";
         summary.Scaling("Report speed-up" + suffix + " / control", "Scale/Report/ours",
-                        {"Scale/Report/floor", "Scale/Report/least"},
-                        "Scale/Control/report-length", threads, 0.8);
+                        {"Scale/Report/floor", "Scale/Report/least"}, "Scale/Control/report-length",
+                        threads, 0.8);
     }
     for (const int threads : Context().threadCounts) {
         const std::string suffix = ", " + std::to_string(threads) + " threads";
@@ -210,14 +212,16 @@ void RegisterReloadBenchmarks() {
     benchmark::RegisterBenchmark("Lookup/OvexIdFromBI/idle",
                                  [biId](benchmark::State& state) {
                                      BigdataMapUtil& map = BigdataMapUtil::GetInstance();
-                                     Latency(state, 1, [&] { return map.OvexIdFromBI(biId.Next()); });
+                                     Latency(state, 1,
+                                             [&] { return map.OvexIdFromBI(biId.Next()); });
                                  })
         ->UseManualTime()
         ->Iterations(1);
     benchmark::RegisterBenchmark("Floor/Lookup/OvexIdFromBI",
                                  [biId](benchmark::State& state) {
                                      const Floors& floors = *Context().floors;
-                                     Latency(state, 1, [&] { return floors.OvexIdFromBI(biId.Next()); });
+                                     Latency(state, 1,
+                                             [&] { return floors.OvexIdFromBI(biId.Next()); });
                                  })
         ->UseManualTime()
         ->Iterations(1);

@@ -8,7 +8,7 @@
 #include "FileInfo.h"
 #include "KtXml.h"
 #include "LogLine.h"
-#include "reportmap/ReadInt32.h"
+#include "ReadInt32.h"
 
 namespace {
 

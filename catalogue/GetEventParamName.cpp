@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BuiltInParamNames.h"
+#include "KeyIndex.h"
 #include "NuServerEventClassFactory.h"
 
 namespace {
@@ -36,15 +37,28 @@ std::string GetEventParamName(const std::string& eventId, int position) {
     return BuiltInName(BuiltInNames(eventId), position);
 }
 
-EventParamNames::EventParamNames(const std::string& eventId) : eventId_(eventId) {}
+EventParamNames::EventParamNames(const std::string& eventId) {
+    // Every catalogue key is a number's text and so is every built-in id: no name for any other.
+    if (!keyindex::CanonicalNumber(eventId, number_)) final_ = builtInKnown_ = true;
+}
 
-const std::string& EventParamNames::Name(int position) {
-    // Until the catalogue has loaded, record_ stays null: every lookup returns the empty record.
-    if (!final_) final_ = NuServerEventClassFactory::GetInstance().FindFinal(eventId_, record_);
-    if (const std::string* name = CatalogueName(record_, position)) return *name;
+EventParamNames::EventParamNames(int32_t eventNumber) : number_(eventNumber) {}
+
+const std::string& EventParamNames::OtherName(int position) {
+    // Until the catalogue has loaded every lookup returns the empty record, which names nothing;
+    // each position asks again, so that the names follow the catalogue as it stands.
+    if (!final_) {
+        const EventInfo* record = nullptr;
+        final_ = NuServerEventClassFactory::GetInstance().FindFinal(number_, record);
+        if (final_ && record != nullptr && record->id != 0) {
+            named_ = record->params.data();
+            namedCount_ = record->params.size();
+            if (const std::string* name = CatalogueName(record, position)) return *name;
+        }
+    }
     // The built-in table is searched only for a position the catalogue does not name, once.
     if (!builtInKnown_) {
-        builtIn_ = BuiltInNames(eventId_);
+        builtIn_ = BuiltInNames(number_);
         builtInKnown_ = true;
     }
     return BuiltInName(builtIn_, position);

@@ -1,5 +1,6 @@
 #include "NuServerEventClassFactory.h"
 
+#include <cstdint>
 #include <string>
 
 #include "BigDataXMLReader.h"
@@ -32,7 +33,8 @@ bool NuServerEventClassFactory::Load() {
     // Not loaded until the index is complete: an exception here leaves the next Load to try again.
     loaded = false;
     // ovexInfoMap answers only while managerInfoMap holds no record at all.
-    index = keyindex::Build(managerInfoMap.empty() ? ovexInfoMap : managerInfoMap);
+    index = keyindex::Index<EventInfoMap::value_type>(managerInfoMap.empty() ? ovexInfoMap
+                                                                             : managerInfoMap);
     loaded = true;
     // Lookups read the tables from here on, without the lock; nothing writes them again.
     published.store(true, std::memory_order_release);
@@ -51,28 +53,50 @@ bool NuServerEventClassFactory::NoLockReload() {
     return loaded;
 }
 
+namespace {
+
+// The node of the last record this thread found: nodes of the published tables stay where they
+// are until the instance is destroyed. Trivially destructible, so that no thread-exit handler
+// keeps the library loaded.
+struct LastRecord {
+    const EventInfoMap::value_type* entry;
+    unsigned long hits;
+};
+thread_local LastRecord t_lastRecord{};
+
+}  // namespace
+
+unsigned long CatalogueMemoHits() { return t_lastRecord.hits; }
+
 // The tables are read without the lock: `published` was seen true with acquire order, and after
 // that store no thread writes them again.
-bool NuServerEventClassFactory::FindFinal(const std::string& eventId,
-                                          const EventInfo*& record) const {
+bool NuServerEventClassFactory::FindFinal(int32_t eventNumber, const EventInfo*& record) const {
     if (port::LibraryEnded()) return false;
     if (!published.load(std::memory_order_acquire)) return false;
-    // The node of the last record this thread found: nodes of the published tables stay where
-    // they are until the instance is destroyed. Trivially destructible, so that no thread-exit
-    // handler keeps the library loaded.
-    thread_local const EventInfoMap::value_type* last = nullptr;
-    if (last != nullptr && last->first == eventId) {
-        record = &last->second;
+    LastRecord& last = t_lastRecord;
+    // Every key is the decimal text of its record's id (the reader files each under
+    // std::to_string(id)), so the record's id tells its key.
+    if (last.entry != nullptr && last.entry->second.id == eventNumber) {
+        ++last.hits;
+        record = &last.entry->second;
         return true;
     }
     // The entry that find in the chosen table would give.
-    const EventInfoMap::value_type* entry = keyindex::Find(index, eventId);
-    if (entry == nullptr) {
-        record = nullptr;
-        return true;
-    }
-    last = entry;
-    record = &entry->second;
+    const EventInfoMap::value_type* entry = index.Find(eventNumber);
+    if (entry != nullptr) last.entry = entry;
+    record = entry == nullptr ? nullptr : &entry->second;
+    return true;
+}
+
+bool NuServerEventClassFactory::FindFinal(const std::string& eventId,
+                                          const EventInfo*& record) const {
+    int32_t number = 0;
+    if (keyindex::CanonicalNumber(eventId, number)) return FindFinal(number, record);
+    if (port::LibraryEnded()) return false;
+    if (!published.load(std::memory_order_acquire)) return false;
+    // No key is such a text; the index answers as find would all the same.
+    const EventInfoMap::value_type* entry = index.Find(eventId);
+    record = entry == nullptr ? nullptr : &entry->second;
     return true;
 }
 

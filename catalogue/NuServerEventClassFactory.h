@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "EventInfo.h"
@@ -35,8 +36,11 @@ class NuServerEventClassFactory {
     // GetEventInfo would copy (null when it would return the empty record), valid until the
     // library is unloaded. False while the catalogue is not loaded (every lookup then returns
     // the empty record); `record` is then untouched. Remembers, per thread, the last record found.
-    bool FindFinal(const std::string& eventId, const EventInfo*& record) const
-        BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
+    bool FindFinal(const std::string& eventId,
+                   const EventInfo*& record) const BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
+    // The same for the event whose id text is std::to_string(eventNumber), without the text.
+    bool FindFinal(int32_t eventNumber,
+                   const EventInfo*& record) const BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
 
   private:
     NuServerEventClassFactory();
@@ -54,9 +58,13 @@ class NuServerEventClassFactory {
     EventInfoMap ovexInfoMap BIGDATA_GUARDED_BY(lock);
     // A hash index over the table that lookups choose (see KeyIndex.h), built with it before
     // `published` is set; only read afterwards, like the tables.
-    keyindex::Slots<EventInfoMap::value_type> index BIGDATA_GUARDED_BY(lock);
+    keyindex::Index<EventInfoMap::value_type> index BIGDATA_GUARDED_BY(lock);
 
     // Set, with release order, after the tables of the one successful load are complete; never
     // cleared. Read with acquire order by lookups.
     std::atomic<bool> published;
 };
+
+// How many FindFinal calls of this thread were answered from the record it found last, without
+// searching the index: for tests, which reach it through the core target.
+unsigned long CatalogueMemoHits();

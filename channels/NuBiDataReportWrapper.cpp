@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BigdataMapNumbers.h"
 #include "BigdataMapUtil.h"
 #include "GetEventParamName.h"
 #include "NuServerEventClassFactory.h"
@@ -24,14 +25,14 @@ void NuBiDataReportWrapper::Init() {
 
 bool NuBiDataReportWrapper::Report(int biEventId, const std::vector<std::string>& args) {
     if (port::LibraryEnded()) return false;
-    const std::string eventId = std::to_string(biEventId);
-    // One lookup answers both whether the id is mapped (IsBIIdMaped is exactly "not -1") and to
-    // what.
-    const int ovexId = BigdataMapUtil::GetInstance().OvexIdFromBI(eventId);
+    // The id's text would be std::to_string(biEventId); both lookups take the number it is the
+    // text of. One lookup answers both whether the id is mapped (IsBIIdMaped is exactly "not -1")
+    // and to what.
+    const int ovexId = BigdataMapNumbers::OvexIdFromBI(BigdataMapUtil::GetInstance(), biEventId);
     if (ovexId == Zerel::INVALID_NUM) return false;
 
     Zerel record(ovexId);
-    EventParamNames names(eventId);
+    EventParamNames names(biEventId);
     for (size_t position = 0; position < args.size(); ++position) {
         record.PutString(names.Name(static_cast<int>(position)), args[position]);
     }

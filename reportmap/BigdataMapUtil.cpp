@@ -4,13 +4,15 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "BiLookupMemo.h"
+#include "BigdataMapNumbers.h"
 #include "BigdataMapPath.h"
+#include "BigdataMapState.h"
 #include "FileInfo.h"
-#include "KeyIndex.h"
 #include "KtXml.h"
 #include "LogLine.h"
 #include "ReadInt32.h"
@@ -22,12 +24,15 @@ namespace {
 // Exactly "true" switches a channel on; anything else, absence included, is off.
 bool IsEnabled(const KtXmlElement& element) { return element.Attribute("enable") == "true"; }
 
-// The last BI id this thread looked up in biToOvexMap, and what it maps to there (-1: nothing),
-// in the tables of `generation` (0: nothing remembered). Trivially destructible, so that using
-// it registers nothing to run at thread end.
+// The last BI id this thread looked up, and what it maps to there (-1: nothing), in the state of
+// `generation` (0: nothing remembered). An id that is a number's canonical text is remembered as
+// that number (`byNumber`), every other one as its text. Trivially destructible, so that using it
+// registers nothing to run at thread end.
 struct LastBiLookup {
     unsigned generation;
+    bool byNumber;
     unsigned char length;
+    int32_t number;
     char biId[43];
     int ovexId;
     // Lookups this thread had answered from here.
@@ -35,11 +40,17 @@ struct LastBiLookup {
 };
 thread_local LastBiLookup t_lastBiLookup{};
 
-// True when this thread last looked up `biId` in the tables of `generation`; `ovexId` is then
-// what it found.
-bool RecallBiLookup(unsigned generation, const std::string& biId, int& ovexId) {
+bool RecallNumber(unsigned generation, int32_t number, int& ovexId) {
     LastBiLookup& last = t_lastBiLookup;
-    if (last.generation != generation || last.length != biId.size() ||
+    if (last.generation != generation || !last.byNumber || last.number != number) return false;
+    ovexId = last.ovexId;
+    ++last.hits;
+    return true;
+}
+
+bool RecallText(unsigned generation, const std::string& biId, int& ovexId) {
+    LastBiLookup& last = t_lastBiLookup;
+    if (last.generation != generation || last.byNumber || last.length != biId.size() ||
         std::memcmp(last.biId, biId.data(), biId.size()) != 0) {
         return false;
     }
@@ -48,13 +59,22 @@ bool RecallBiLookup(unsigned generation, const std::string& biId, int& ovexId) {
     return true;
 }
 
-void RememberBiLookup(unsigned generation, const std::string& biId, int ovexId) {
+void RememberNumber(unsigned generation, int32_t number, int ovexId) {
+    LastBiLookup& last = t_lastBiLookup;
+    last.generation = generation;
+    last.byNumber = true;
+    last.number = number;
+    last.ovexId = ovexId;
+}
+
+void RememberText(unsigned generation, const std::string& biId, int ovexId) {
     LastBiLookup& last = t_lastBiLookup;
     if (biId.size() > sizeof(last.biId)) {
         last.generation = 0;
         return;
     }
     last.generation = generation;
+    last.byNumber = false;
     last.length = static_cast<unsigned char>(biId.size());
     std::memcpy(last.biId, biId.data(), biId.size());
     last.ovexId = ovexId;
@@ -70,19 +90,13 @@ void NextGeneration(std::atomic<unsigned>& generation) {
 
 unsigned long BiLookupMemoHits() { return t_lastBiLookup.hits; }
 
-struct BigdataMapUtil::Tables {
-    std::map<std::string, int> biToOvexMap;
-    std::map<int, std::string> ovexToBiMap;
-    std::map<std::string, ReportInfo> reportInfoMap;
-    keyindex::Slots<std::pair<const std::string, int>> biToOvexIndex;
-};
-
 BigdataMapUtil& BigdataMapUtil::GetInstance() {
     static BigdataMapUtil instance;
     return instance;
 }
 
-BigdataMapUtil::BigdataMapUtil() : loaded(false), reading(nullptr), generation(1) {
+BigdataMapUtil::BigdataMapUtil()
+    : loaded(false), reading(nullptr), generation(1), state(std::make_unique<State>()) {
     // Constructed first, the streams of log lines are destroyed after this instance, whose
     // destructor waits for a reload that may be writing a line.
     logline::StreamPool::Get();
@@ -98,10 +112,10 @@ BigdataMapUtil::~BigdataMapUtil() {
 }
 
 void BigdataMapUtil::ClearStoredContent() {
-    biToOvexIndex.clear();
-    biToOvexMap.clear();
-    ovexToBiMap.clear();
-    reportInfoMap.clear();
+    state->byBiId = keyindex::Index<ReportEntry>();
+    state->biToOvexMap.clear();
+    state->ovexToBiMap.clear();
+    state->reportInfoMap.clear();
     NextGeneration(generation);
     loaded = false;
 }
@@ -139,7 +153,7 @@ bool BigdataMapUtil::ParseBigdataMap(const std::string& path) {
         logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml not exists in: ", path);
         return false;
     }
-    Tables fresh;
+    auto fresh = std::make_unique<State>();
     bool read = false;
     {
         KtXMLDocument document;
@@ -148,29 +162,22 @@ bool BigdataMapUtil::ParseBigdataMap(const std::string& path) {
             return false;
         }
         // Set before every reading; left behind by an exception, it is never used again.
-        reading = &fresh;
+        reading = fresh.get();
         read = ReadFromXMLDoc(document);
         reading = nullptr;
     }
     // No entry read before a failure may survive it: a failed reading puts empty tables in place.
-    if (!read) fresh = Tables();
-    // Points at the entries of fresh.biToOvexMap, which the move below hands over as they are.
-    fresh.biToOvexIndex = keyindex::Build(fresh.biToOvexMap);
-    Tables earlier;
+    if (!read) *fresh = State();
+    fresh->byBiId = keyindex::Index<ReportEntry>(
+        fresh->reportInfoMap, [](const ReportEntry& entry) { return entry.second.ovexId; });
     {
         port::ExclusiveGuard guard(lock);
-        earlier.biToOvexIndex = std::move(biToOvexIndex);
-        earlier.biToOvexMap = std::move(biToOvexMap);
-        earlier.ovexToBiMap = std::move(ovexToBiMap);
-        earlier.reportInfoMap = std::move(reportInfoMap);
-        biToOvexIndex = std::move(fresh.biToOvexIndex);
-        biToOvexMap = std::move(fresh.biToOvexMap);
-        ovexToBiMap = std::move(fresh.ovexToBiMap);
-        reportInfoMap = std::move(fresh.reportInfoMap);
+        state.swap(fresh);
         NextGeneration(generation);
     }
     if (!read) logline::Write(LOG_LEVEL_ERROR, kFunction, "bigdata_map.xml wrong format!");
-    // The earlier tables are released here, with no lock held.
+    // The earlier state is released here, with no lock held.
+    fresh.reset();
     return read;
 }
 
@@ -217,7 +224,7 @@ bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
     info.biEnable = IsEnabled(biReport);
     info.ulsdkEnable = IsEnabled(ulsdkReport);
 
-    Tables& into = *reading;
+    State& into = *reading;
     into.reportInfoMap[info.biId] = info;
     into.biToOvexMap[info.biId] = ovexId;
     into.ovexToBiMap[ovexId] = info.biId;
@@ -225,31 +232,50 @@ bool BigdataMapUtil::ReadFromReportNode(KtXmlElement& node) {
 }
 
 // OvexIdFromBI and IsBIIdMaped answer a repeated lookup of the same BI id on one thread from
-// what it found last, while the tables it found it in are still in place: the same answer a
-// lookup under the lock would give at the moment `generation` is read.
+// what it found last, while the state it found it in is still in place: the same answer a lookup
+// under the lock would give at the moment `generation` is read.
+int BigdataMapNumbers::OvexIdFromBI(BigdataMapUtil& map, int32_t biNumber) {
+    int ovexId = Zerel::INVALID_NUM;
+    if (RecallNumber(map.generation.load(std::memory_order_acquire), biNumber, ovexId)) {
+        return ovexId;
+    }
+    port::SharedGuard guard(map.lock);
+    // The Ovex id is kept in the index itself.
+    ovexId = map.state->byBiId.FindValue(biNumber, Zerel::INVALID_NUM);
+    RememberNumber(map.generation.load(std::memory_order_relaxed), biNumber, ovexId);
+    return ovexId;
+}
+
+const std::map<std::string, ReportInfo>& BigdataMapNumbers::Entries(BigdataMapUtil& map) {
+    return map.state->reportInfoMap;
+}
+
 int BigdataMapUtil::OvexIdFromBI(const std::string& biId) {
     if (port::LibraryEnded()) return Zerel::INVALID_NUM;
+    int32_t number = 0;
+    if (keyindex::CanonicalNumber(biId, number)) {
+        return BigdataMapNumbers::OvexIdFromBI(*this, number);
+    }
     int ovexId = Zerel::INVALID_NUM;
-    if (RecallBiLookup(generation.load(std::memory_order_acquire), biId, ovexId)) return ovexId;
+    if (RecallText(generation.load(std::memory_order_acquire), biId, ovexId)) return ovexId;
     port::SharedGuard guard(lock);
-    // The entry biToOvexMap.find would give.
-    const auto* entry = keyindex::Find(biToOvexIndex, biId);
-    ovexId = entry == nullptr ? Zerel::INVALID_NUM : entry->second;
-    RememberBiLookup(generation.load(std::memory_order_relaxed), biId, ovexId);
+    const ReportEntry* entry = state->byBiId.Find(biId);
+    ovexId = entry == nullptr ? Zerel::INVALID_NUM : entry->second.ovexId;
+    RememberText(generation.load(std::memory_order_relaxed), biId, ovexId);
     return ovexId;
 }
 
 std::string BigdataMapUtil::BIIdFromOvex(int ovexId) {
     if (port::LibraryEnded()) return std::string();
     port::SharedGuard guard(lock);
-    const auto it = ovexToBiMap.find(ovexId);
-    return it == ovexToBiMap.end() ? std::string() : it->second;
+    const auto it = state->ovexToBiMap.find(ovexId);
+    return it == state->ovexToBiMap.end() ? std::string() : it->second;
 }
 
 bool BigdataMapUtil::IsOvexIdMaped(int ovexId) {
     if (port::LibraryEnded()) return false;
     port::SharedGuard guard(lock);
-    return ovexToBiMap.count(ovexId) != 0;
+    return state->ovexToBiMap.count(ovexId) != 0;
 }
 
 bool BigdataMapUtil::IsBIIdMaped(const std::string& biId) {
@@ -260,13 +286,13 @@ bool BigdataMapUtil::IsBIIdMaped(const std::string& biId) {
 bool BigdataMapUtil::IsUlsdkEnable(const std::string& biId) {
     if (port::LibraryEnded()) return true;
     port::SharedGuard guard(lock);
-    const auto it = reportInfoMap.find(biId);
-    return it == reportInfoMap.end() || it->second.ulsdkEnable;
+    const ReportEntry* entry = state->byBiId.Find(biId);
+    return entry == nullptr || entry->second.ulsdkEnable;
 }
 
 bool BigdataMapUtil::IsBIEnable(const std::string& biId) {
     if (port::LibraryEnded()) return true;
     port::SharedGuard guard(lock);
-    const auto it = reportInfoMap.find(biId);
-    return it == reportInfoMap.end() || it->second.biEnable;
+    const ReportEntry* entry = state->byBiId.Find(biId);
+    return entry == nullptr || entry->second.biEnable;
 }

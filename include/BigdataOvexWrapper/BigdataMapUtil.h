@@ -38,10 +38,8 @@
 #pragma once
 
 #include <atomic>
-#include <map>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "BigdataOvexWrapperAbi.h"
 #include "BigdataOvexWrapperExport.h"
@@ -73,8 +71,11 @@ class BIGDATA_OVEX_API BigdataMapUtil {
     bool IsBIEnable(const std::string& biId);
 
   private:
-    // The three tables of one reading of the file.
-    struct Tables;
+    // The three tables of one reading of the file and the one index over their BI ids: the state
+    // the lookups answer from, put in place as one value.
+    struct State;
+    // The lookups by the number whose decimal text is a BI id, for the library's own channels.
+    friend class BigdataMapNumbers;
 
     BigdataMapUtil() BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
     ~BigdataMapUtil() BIGDATA_NO_THREAD_SAFETY_ANALYSIS;
@@ -101,18 +102,15 @@ class BIGDATA_OVEX_API BigdataMapUtil {
     // reloadMutex.
     port::TicketMutex reloadMutex;
     bool loaded BIGDATA_GUARDED_BY(reloadMutex);
-    Tables* reading BIGDATA_GUARDED_BY(reloadMutex);
+    State* reading BIGDATA_GUARDED_BY(reloadMutex);
 
-    // Changed, with lock held exclusively, each time the tables are replaced; read without the
-    // lock, so that a thread can tell that the tables it last looked up in are still in place.
+    // Changed, with lock held exclusively, each time the state is replaced; read without the
+    // lock, so that a thread can tell that the state it last looked up in is still in place.
     std::atomic<unsigned> generation;
 
-    // State below is protected by lock.
-    std::map<std::string, int> biToOvexMap BIGDATA_GUARDED_BY(lock);
-    // A hash index over the entries of biToOvexMap (see KeyIndex.h), replaced with it.
-    std::vector<const std::pair<const std::string, int>*> biToOvexIndex BIGDATA_GUARDED_BY(lock);
-    std::map<int, std::string> ovexToBiMap BIGDATA_GUARDED_BY(lock);
-    std::map<std::string, ReportInfo> reportInfoMap BIGDATA_GUARDED_BY(lock);
+    // biToOvexMap, ovexToBiMap, reportInfoMap and the index over their BI ids; never null.
+    // Replaced whole, by swapping the pointer with lock held exclusively.
+    std::unique_ptr<State> state BIGDATA_GUARDED_BY(lock);
     port::SrwLock lock;
 #if defined(_MSC_VER)
 #pragma warning(pop)

@@ -15,7 +15,7 @@ CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBIGDATA_BUILD_TESTS=OFF -DBIGDATA_BUILD_BENCHMARKS=OFF -DBIGDATA_BUILD_TOOLS=OFF \
     -DBIGDATA_INSTALL=OFF > /dev/null
 # From the tree itself (no git needed: the stage also runs on an unpacked copy).
-mapfile -t sources < <(find platform reportmap catalogue channels router -name '*.cpp' \
+mapfile -t sources < <(find platform common reportmap catalogue channels router -name '*.cpp' \
     ! -name '*_windows.cpp' | sort)
 if [ ${#sources[@]} -eq 0 ]; then
     echo "clang-tidy: no product sources found under $PWD" >&2

@@ -141,3 +141,27 @@ TEST_F(GetEventParamNameTest, NamesAgreeWithTheFullRecordLookup) {
     EXPECT_EQ(GetEventParamName("10", 2), "c");
     EXPECT_EQ(GetEventParamName("-3", 0), "neg");
 }
+
+// One object names the positions of one message: the built-in table is searched once, at the
+// first position the catalogue does not name, however many positions follow; before the catalogue
+// has loaded and after.
+TEST_F(GetEventParamNameTest, BuiltInTableIsSearchedOncePerMessage) {
+    auto names = [](auto eventId, int positions) {
+        const unsigned long before = BuiltInSearches();
+        EventParamNames message(eventId);
+        std::vector<std::string> named;
+        for (int position = 0; position < positions; ++position) {
+            named.push_back(message.Name(position));
+        }
+        EXPECT_EQ(BuiltInSearches() - before, 1u);
+        return named;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(619001200, 4), (Names{"install_version", "install_result", "", ""}));
+    EXPECT_EQ(names(std::string("619003006"), 3), (Names{"startTypeBefore", "startTypeAfter", ""}));
+
+    LoadCatalogue(R"(<r><Event id="619001200" type="2"><Param name="c0" type="t"/></Event></r>)");
+    EXPECT_EQ(names(619001200, 4), (Names{"c0", "install_result", "", ""}));
+    EXPECT_EQ(names(std::string("619001200"), 3), (Names{"c0", "install_result", ""}));
+    EXPECT_EQ(names(619001201, 3), (Names{"install_version", "install_result", ""}));
+}

@@ -161,3 +161,39 @@ TEST_F(NuServerEventClassFactoryTest, EventTypeAgreesWithTheFullRecordLookup) {
     EXPECT_EQ(factory.FindEventType("10"), 6);
     EXPECT_EQ(factory.FindEventType("12"), 0);  // type 1 is hidden while other events are listed
 }
+
+// A thread that looks the same event up again is answered from the record it found last, by
+// text or by number; any other event, or one the catalogue lacks, is searched for.
+TEST_F(NuServerEventClassFactoryTest, RepeatedLookupIsAnsweredFromTheRecordFoundLast) {
+    config.WriteCatalogue(R"(<r><Event id="10" type="2" level="ten"/>
+                             <Event id="11" type="2" level="eleven"/></r>)");
+    ASSERT_TRUE(factory.Load());
+    const struct {
+        const char* id;
+        const char* level;  // null: no record
+        bool remembered;
+    } steps[] = {
+        {"10", "ten", false},    {"10", "ten", true},     {"11", "eleven", false},
+        {"10", "ten", false},    {"12", nullptr, false},  {"10", "ten", true},
+        {"010", nullptr, false}, {"+10", nullptr, false}, {"10", "ten", true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.id);
+        const unsigned long before = CatalogueMemoHits();
+        const EventInfo* record = nullptr;
+        ASSERT_TRUE(factory.FindFinal(step.id, record));
+        EXPECT_EQ(CatalogueMemoHits() - before, step.remembered ? 1u : 0u);
+        if (step.level == nullptr) {
+            EXPECT_EQ(record, nullptr);
+        } else {
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->level, step.level);
+        }
+    }
+    const EventInfo* record = nullptr;
+    const unsigned long before = CatalogueMemoHits();
+    ASSERT_TRUE(factory.FindFinal(10, record));
+    EXPECT_EQ(CatalogueMemoHits() - before, 1u);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->level, "ten");
+}

@@ -79,7 +79,8 @@ TEST_F(BiReportTest, EachArgumentIsNamedByItsPositionCatalogueFirst) {
 }
 
 TEST_F(BiReportTest, IdIsLookedUpAsItsDecimalText) {
-    InitWithMap(MapEntry("-42", "12") + MapEntry("0", "13") + MapEntry("0619001201", "14"));
+    InitWithMap(MapEntry("-42", "12") + MapEntry("0", "13") + MapEntry("0619001201", "14") +
+                MapEntry("+42", "15") + MapEntry("042", "16") + MapEntry("-0", "17"));
 
     EXPECT_TRUE(channel->Report(-42, {"v"}));
     EXPECT_TRUE(channel->Report(0, {}));

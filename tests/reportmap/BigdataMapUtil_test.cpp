@@ -11,19 +11,13 @@
 #include <vector>
 
 #include "BiLookupMemo.h"
+#include "BigdataMapNumbers.h"
 #include "FileUtilControl.h"
-#include "PrivateAccess.h"
 #include "TestSupport.h"
 
 using testsupport::LogRecord;
 using testsupport::MapEntry;
 using testsupport::MapFile;
-
-// The whole entries, which no public lookup hands out in one piece.
-struct ReportInfoTable {
-    using type = std::map<std::string, ReportInfo> BigdataMapUtil::*;
-};
-template struct testsupport::GrabPrivate<ReportInfoTable, &BigdataMapUtil::reportInfoMap>;
 
 namespace {
 
@@ -59,7 +53,7 @@ class BigdataMapUtilTest : public testsupport::ConfigTest {
         EXPECT_EQ(map.IsUlsdkEnable(entry.biId), entry.ulsdk);
         EXPECT_EQ(map.IsBIEnable(entry.biId), entry.bi);
         // The stored entry agrees with the translation tables, its Ovex id included.
-        const auto& entries = map.*testsupport::PrivateMember<ReportInfoTable>::value;
+        const auto& entries = BigdataMapNumbers::Entries(map);
         const auto stored = entries.find(entry.biId);
         ASSERT_NE(stored, entries.end());
         EXPECT_EQ(stored->second.biId, entry.biId);
@@ -405,12 +399,38 @@ TEST_F(BigdataMapUtilTest, BIIdsMatchByteForByte) {
     EXPECT_EQ(map.OvexIdFromBI("101"), 901);
     EXPECT_EQ(map.OvexIdFromBI("0101"), 902);
     EXPECT_EQ(map.OvexIdFromBI("\xC3\xA9"), 903);
-    for (const std::string absent : {"101 ", " 101", "+101", "1010", "10", "\xC3\x89", "E"}) {
+    for (const std::string absent : {"101 ", " 101", "+101", "1010", "10", "\xC3\x89", "E", "42"}) {
         SCOPED_TRACE("'" + absent + "'");
         EXPECT_FALSE(map.IsBIIdMaped(absent));
         EXPECT_EQ(map.OvexIdFromBI(absent), -1);
         EXPECT_TRUE(map.IsUlsdkEnable(absent));
         EXPECT_TRUE(map.IsBIEnable(absent));
+    }
+}
+
+// Ids that read as numbers but are not a number's canonical text ("+42", "042", "-0", out of the
+// 32-bit range) are keys of their own beside the canonical ones: every question about a BI id
+// tells them apart, each answered from its own entry.
+TEST_F(BigdataMapUtilTest, NonCanonicalNumericIdsAreKeysOfTheirOwn) {
+    const Entry entries[] = {
+        {"42", 900, true, true},           {"+42", 901, false, true},
+        {"042", 902, true, false},         {"-0", 903, false, false},
+        {"0", 904, true, false},           {"2147483648", 905, false, true},
+        {"-2147483648", 906, true, false}, {"4294967338", 907, false, false},
+    };
+    std::string file;
+    for (const Entry& entry : entries) {
+        file += MapEntry(entry.biId, std::to_string(entry.ovexId), entry.ulsdk ? "true" : "false",
+                         entry.bi ? "true" : "false");
+    }
+    config.WriteMap(MapFile(file));
+    ASSERT_TRUE(map.LoadBigdataMap());
+    // Twice, so that the second round also meets what each lookup remembered.
+    for (int round = 0; round < 2; ++round) {
+        for (const Entry& entry : entries) ExpectMapped(entry);
+    }
+    for (const std::string absent : {"+0", "00", "0042", "-042", "+-42", "2147483647"}) {
+        ExpectUnmapped(absent, 0);
     }
 }
 
