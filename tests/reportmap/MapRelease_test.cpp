@@ -64,6 +64,10 @@ void LookUpElsewhereAtTheOldRelease(void* block) {
 
 TEST(MapReleaseTest, EarlierTablesAreReleasedWithTheLockFree) {
     if (!testsupport::AllocationHooksWork()) GTEST_SKIP() << "no allocation hooks in this build";
+#ifdef _WIN32
+    GTEST_SKIP() << "the tables' texts are made inside the file utility's DLL, whose allocations "
+                    "do not reach this program's operator new";
+#endif
     testsupport::ConfigFolder config;
     testsupport::LogCapture log;
     BigdataMapUtil& map = BigdataMapUtil::GetInstance();
