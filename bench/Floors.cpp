@@ -1,5 +1,6 @@
 #include "Floors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -260,16 +261,29 @@ void Floors::TightLogSent(const std::string& biId, int id) {
     // imbued with the global locale of the moment, which only asking for it tells.
     const std::locale global;
     if (line.getloc() != global) line.imbue(global);
+    // The line gathered on the stack and written in one piece: each write to a stream costs more
+    // than the characters it carries.
     static const wchar_t kHead[] = L"[ovex]";
     static const wchar_t kArrow[] = L" => ";
     static const wchar_t kTail[] = L" has reported to ovex(ZerelDataReportWrapper::SendMsg)";
-    line.write(kHead, std::size(kHead) - 1);
-    for (const char c : biId) line.put(line.widen(c));
-    line.write(kArrow, std::size(kArrow) - 1);
+    wchar_t text[256];
+    wchar_t* at = std::copy(kHead, kHead + std::size(kHead) - 1, text);
+    const size_t idRoom =
+        std::size(text) - (std::size(kHead) + std::size(kArrow) + 12 + std::size(kTail));
+    if (biId.size() > idRoom) {
+        // Longer ids than the mixes have: written as they come.
+        line.write(text, at - text);
+        for (const char c : biId) line.put(line.widen(c));
+        at = text;
+    } else {
+        for (const char c : biId) *at++ = line.widen(c);
+    }
+    at = std::copy(kArrow, kArrow + std::size(kArrow) - 1, at);
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof(digits), id).ptr;
-    for (const char* c = digits; c != end; ++c) line.put(static_cast<wchar_t>(*c));
-    line.write(kTail, std::size(kTail) - 1);
+    for (const char* c = digits; c != end; ++c) *at++ = static_cast<wchar_t>(*c);
+    at = std::copy(kTail, kTail + std::size(kTail) - 1, at);
+    line.write(text, at - text);
     KtLogger::GetInstance()->Log(LOG_LEVEL_INFO, line);
 }
 

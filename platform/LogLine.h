@@ -23,29 +23,79 @@
 
 namespace logline {
 
-// Narrow texts are widened byte by byte through the stream's character-type facet, as the
-// standard narrow-string insertion does (embedded NUL bytes included). The stream caches that
-// facet, so no locale lookup happens per text.
-inline void Put(std::wstringstream& line, const std::string& text) {
-    wchar_t wide[64];
-    for (size_t done = 0; done < text.size();) {
-        size_t count = 0;
-        for (; count < sizeof(wide) / sizeof(wide[0]) && done < text.size(); ++count, ++done) {
-            wide[count] = line.widen(text[done]);
+// The characters of one line on their way into its stream: gathered on the stack and written in
+// one piece (a long line in a few), since every write to a stream costs more than the characters
+// it carries. Narrow texts are widened byte by byte through the stream's character-type facet, as
+// the standard narrow-string insertion does (embedded NUL bytes included), without the heap
+// buffer that insertion takes for every text: from `widened`, the facet's answer for each of the
+// 256 byte values when the stream took its locale, where the stream has one, else one call of the
+// facet per byte. A fresh stream has no width, fill, tie or unitbuf to apply, so these writes give
+// what the formatted insertions would.
+class LineText {
+  public:
+    LineText(std::wstringstream& line, const wchar_t* widened) : line_(line), widened_(widened) {}
+    LineText(const LineText&) = delete;
+    LineText& operator=(const LineText&) = delete;
+
+    void Narrow(const char* text, size_t size) {
+        while (size != 0) {
+            const size_t count = Room(size);
+            if (widened_ != nullptr) {
+                for (size_t i = 0; i < count; ++i) {
+                    chars_[used_ + i] = widened_[static_cast<unsigned char>(text[i])];
+                }
+            } else {
+                for (size_t i = 0; i < count; ++i) chars_[used_ + i] = line_.widen(text[i]);
+            }
+            used_ += count;
+            text += count;
+            size -= count;
         }
-        line.write(wide, static_cast<std::streamsize>(count));
     }
+    void Wide(const wchar_t* text, size_t size) {
+        while (size != 0) {
+            const size_t count = Room(size);
+            std::char_traits<wchar_t>::copy(chars_ + used_, text, count);
+            used_ += count;
+            text += count;
+            size -= count;
+        }
+    }
+    // Hands what is gathered to the stream.
+    void Flush() {
+        line_.write(chars_, static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+  private:
+    static constexpr size_t kSize = 256;
+    // How many of `wanted` characters fit now, making room first when none do.
+    size_t Room(size_t wanted) {
+        if (used_ == kSize) Flush();
+        return wanted < kSize - used_ ? wanted : kSize - used_;
+    }
+    std::wstringstream& line_;
+    const wchar_t* widened_;
+    size_t used_ = 0;
+    wchar_t chars_[kSize];
+};
+
+inline void Put(LineText& line, const std::string& text) { line.Narrow(text.data(), text.size()); }
+inline void Put(LineText& line, const char* text) {
+    line.Narrow(text, std::char_traits<char>::length(text));
 }
-inline void Put(std::wstringstream& line, const char* text) { line << text; }
+inline void Put(LineText& line, const wchar_t* text) {
+    line.Wide(text, std::char_traits<wchar_t>::length(text));
+}
 // Plain decimal whatever grouping the stream's locale would apply.
 template <typename Number, std::enable_if_t<std::is_integral<Number>::value, int> = 0>
-inline void Put(std::wstringstream& line, Number number) {
+inline void Put(LineText& line, Number number) {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof(digits), number).ptr;
     wchar_t wide[24];
     size_t count = 0;
     for (const char* c = digits; c != end; ++c) wide[count++] = static_cast<wchar_t>(*c);
-    line.write(wide, static_cast<std::streamsize>(count));
+    line.Wide(wide, count);
 }
 
 // Streams kept for building lines, each used by one line at a time. A line that finds every
@@ -55,6 +105,10 @@ class StreamPool {
     struct alignas(64) Slot {
         std::atomic<bool> busy{false};
         std::wstringstream stream;
+        // What the stream's character-type facet makes of each byte value; filled whenever the
+        // stream takes a locale.
+        bool widenedFilled = false;
+        wchar_t widened[256];
     };
 
     static StreamPool& Get() {
@@ -78,7 +132,16 @@ class StreamPool {
             slot.stream.str(std::wstring());
             slot.stream.clear();
             const std::locale global;
-            if (slot.stream.getloc() != global) slot.stream.imbue(global);
+            if (slot.stream.getloc() != global) {
+                slot.stream.imbue(global);
+                slot.widenedFilled = false;
+            }
+            if (!slot.widenedFilled) {
+                for (unsigned byte = 0; byte < 256; ++byte) {
+                    slot.widened[byte] = slot.stream.widen(static_cast<char>(byte));
+                }
+                slot.widenedFilled = true;
+            }
             return &slot;
         }
         return nullptr;
@@ -104,6 +167,8 @@ class LineStream {
     LineStream(const LineStream&) = delete;
     LineStream& operator=(const LineStream&) = delete;
     std::wstringstream& Get() { return slot_ != nullptr ? slot_->stream : *own_; }
+    // The byte values' wide characters under the stream's locale, or null.
+    const wchar_t* Widened() const { return slot_ != nullptr ? slot_->widened : nullptr; }
 
   private:
     StreamPool::Slot* slot_;
@@ -114,10 +179,13 @@ class LineStream {
 template <typename... Parts>
 void Write(LOG_MESSAGE_LEVEL level, const wchar_t* function, const Parts&... parts) {
     LineStream stream;
-    std::wstringstream& line = stream.Get();
-    (Put(line, parts), ...);
-    line << L"(" << function << L")";
-    KtLogger::GetInstance()->Log(level, line);
+    LineText text(stream.Get(), stream.Widened());
+    (Put(text, parts), ...);
+    Put(text, L"(");
+    Put(text, function);
+    Put(text, L")");
+    text.Flush();
+    KtLogger::GetInstance()->Log(level, stream.Get());
 }
 
 }  // namespace logline

@@ -109,6 +109,10 @@ struct Hour {
     long gmtoff;     // the answer's tm_gmtoff
     const char* zone;
     int request;  // mktime only: the kind of tm_isdst asked for (-1, 0, 1)
+    // mktime only: the answer for the hour's first second. The answers' readings are the hour's
+    // readings moved by one amount, so when that is whole hours, every answer of the hour shares
+    // this one's date and hour and differs in tm_min and tm_sec alone.
+    std::tm first;
 };
 
 // What tells one version of the system's zone file from another; all zero when it is missing.
@@ -216,7 +220,7 @@ void LearnLocalHour(int64_t start) {
         if (localtime_r(&t, &answer) == nullptr) return;
         if (i == 0) {
             hour = {true,           start, answer.tm_gmtoff, answer.tm_isdst, answer.tm_gmtoff,
-                    answer.tm_zone, 0};
+                    answer.tm_zone, 0,     std::tm{}};
         } else if (answer.tm_gmtoff != hour.gmtoff || answer.tm_isdst != hour.isdst ||
                    answer.tm_zone != hour.zone) {
             return;
@@ -341,8 +345,8 @@ void LearnMkTimeHour(int64_t start, int request) {
         if (t == static_cast<time_t>(-1)) return;
         const int64_t offset = static_cast<int64_t>(t) - wall;
         if (i == 0) {
-            hour = {true,           start,  offset, fields.tm_isdst, fields.tm_gmtoff,
-                    fields.tm_zone, request};
+            hour = {true,           start,   offset,   fields.tm_isdst, fields.tm_gmtoff,
+                    fields.tm_zone, request, std::tm{}};
         } else if (offset != hour.offset || fields.tm_isdst != hour.isdst ||
                    fields.tm_gmtoff != hour.gmtoff || fields.tm_zone != hour.zone) {
             return;
@@ -351,6 +355,7 @@ void LearnMkTimeHour(int64_t start, int request) {
         Fields(static_cast<int64_t>(t) + fields.tm_gmtoff, ours);
         if (!SameFields(ours, fields)) return;
     }
+    Answer(hour, start + hour.offset + hour.gmtoff, hour.first);
     cache.mktime = hour;
 }
 
@@ -391,7 +396,14 @@ int64_t MkTime64(std::tm& local) {
     if (zoneKnown && cache.mktime.valid && cache.mktime.start == start &&
         cache.mktime.request == request) {
         const int64_t result = wall + cache.mktime.offset;
-        Answer(cache.mktime, result + cache.mktime.gmtoff, local);
+        if (cache.mktime.first.tm_min == 0 && cache.mktime.first.tm_sec == 0) {
+            const int64_t into = wall - start;
+            local = cache.mktime.first;
+            local.tm_min = static_cast<int>(into / 60);
+            local.tm_sec = static_cast<int>(into % 60);
+        } else {
+            Answer(cache.mktime, result + cache.mktime.gmtoff, local);
+        }
         ++cache.counts.remembered;
         return result;
     }
